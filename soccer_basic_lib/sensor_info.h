@@ -1,0 +1,79 @@
+// Records of the aural, body and full-state messages, all relative to the agent's own team.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "generic_library/angle.h"
+#include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/s_side.h"
+#include "soccer_basic_lib/view_mode.h"
+
+// A message said by a player or a coach.
+struct Hear_Info {
+    enum Sender { Self_Sender = 0, Player_Sender = 1, Our_Coach_Sender = 2, Their_Coach_Sender = 3 };
+    Angle direction;
+    int sender = Self_Sender;
+    std::string message;
+};
+
+// A referee announcement or play-mode change.
+struct Referee_Info {
+    enum Kind {
+        Unknown = 0,
+        Goal = 1,
+        Foul = 2,
+        Offside = 3,
+        Drop_Ball = 4,
+        Goalie_Catch_Ball = 5,
+        Half_Time = 6,
+        Time_Up = 7,
+        Time_Up_Without_A_Team = 8,
+        Time_Extended = 9,
+        One_of_Play_Modes = 10,
+    };
+    int kind = Unknown;
+    int play_mode = 0;
+    S_Side side = Unknown_Side;
+    int number = -1;
+    int value = 0;
+};
+
+// The agent's own body sensor.
+struct Body_Info {
+    View_Width view_width = Normal;
+    View_Quality view_quality = High;
+    double stamina = 0.0;
+    double effort = 0.0;
+    bool has_head_angle = false;
+    double speed = 0.0;
+    Angle speed_direction;
+    Angle head_angle;
+    int kick_count = 0;
+    int dash_count = 0;
+    int turn_count = 0;
+    int say_count = 0;
+    int turn_neck_count = 0;
+    int catch_count = 0;
+    int move_count = 0;
+    int change_view_count = 0;
+};
+
+struct Full_State_Player {
+    bool known = false;
+    D2_Vector position{D2_Vector::XY, 0.0, 0.0};
+    D2_Vector velocity{D2_Vector::XY, 0.0, 0.0};
+    Angle body_direction;
+    Angle neck_direction;
+    double seventh_value = 0.0;
+    double eighth_value = 0.0;
+};
+
+// The true state of the field; entry n - 1 is uniform number n.
+struct Full_State_Info {
+    D2_Vector ball_position{D2_Vector::XY, 0.0, 0.0};
+    D2_Vector ball_velocity{D2_Vector::XY, 0.0, 0.0};
+    std::array<Full_State_Player, MAX_PLAYER> teammates;
+    std::array<Full_State_Player, MAX_PLAYER> opponents;
+    Full_State_Player self;
+};
