@@ -1,0 +1,39 @@
+// Session_Log: a recorded session in the tab-separated form "<ms> TAB <recv|send> TAB <tag> TAB <text>",
+// one datagram per line, with \n, \t, \0 and \\ escaped in the text.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct Session_Entry {
+    long ms = 0;            // milliseconds since the recording started
+    bool from_server = true;  // "recv": the server sent it to the player; "send": the player sent it
+    std::string tag;        // player tag, e.g. "L1"
+    std::string text;       // the datagram, unescaped (may contain NUL bytes)
+};
+
+class Session_Log {
+public:
+    // Reads a whole file; lines that do not have the four fields are skipped.
+    static Session_Log read_file(const std::string& path);
+    static Session_Log read(std::istream& in);
+
+    const std::vector<Session_Entry>& entries() const { return entries_; }
+    void add(const Session_Entry& e) { entries_.push_back(e); }
+
+    // The entries of one player in recorded order.
+    std::vector<Session_Entry> of_player(const std::string& tag) const;
+    // Every tag, in order of first appearance.
+    std::vector<std::string> tags() const;
+
+    void write(std::ostream& out) const;
+
+    static std::string escape(const std::string& raw);
+    static std::string unescape(const std::string& escaped);
+    // The text a player actually sees: up to the first NUL byte.
+    static std::string until_nul(const std::string& text);
+
+private:
+    std::vector<Session_Entry> entries_;
+};
