@@ -1,6 +1,7 @@
 #include "practice_server/session_log.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -37,7 +38,7 @@ Session_Log Session_Log::read(std::istream& in)
         }
         Session_Entry e;
         try {
-            e.ms = std::stol(line.substr(0, t1));
+            e.ms = std::stod(line.substr(0, t1));
         } catch (const std::exception&) {
             continue;
         }
@@ -81,7 +82,9 @@ std::vector<std::string> Session_Log::tags() const
 void Session_Log::write(std::ostream& out) const
 {
     for (const auto& e : entries_) {
-        out << e.ms << '\t' << (e.from_server ? "recv" : "send") << '\t' << e.tag << '\t' << escape(e.text) << '\n';
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.3f", e.ms);
+        out << ms << '\t' << (e.from_server ? "recv" : "send") << '\t' << e.tag << '\t' << escape(e.text) << '\n';
     }
 }
 

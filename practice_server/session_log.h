@@ -7,7 +7,7 @@
 #include <vector>
 
 struct Session_Entry {
-    long ms = 0;            // milliseconds since the recording started
+    double ms = 0.0;        // milliseconds since the recording started (fractional)
     bool from_server = true;  // "recv": the server sent it to the player; "send": the player sent it
     std::string tag;        // player tag, e.g. "L1"
     std::string text;       // the datagram, unescaped (may contain NUL bytes)
