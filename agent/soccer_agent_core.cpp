@@ -1,0 +1,328 @@
+#include "agent/soccer_agent_core.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "generic_library/debug_stream.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "soccer_basic_lib/sserver_player_connection.h"
+#include "world_model/field_recog_abstract.h"
+
+namespace {
+int elapsed_msec(const Time_Value& later, const Time_Value& earlier)
+{
+    return (later - earlier).normalized().total_msec();
+}
+
+// A stagger of 0 to 299 ms so that the field players of one team do not register at one instant.
+void stagger()
+{
+    const Time_Value now = Time_Value::now();
+    ::usleep(static_cast<useconds_t>(now.usec() % 300) * 1000u);
+}
+}  // namespace
+
+Soccer_Agent_Core::Soccer_Agent_Core(const ref_count_ptr<SServer_Param>& params, SServer_Player_Connection* connection,
+                                     bool true_view)
+    : params_(params), connection_(connection)
+{
+    sync_.true_view = true_view;
+}
+
+void Soccer_Agent_Core::add_world_model(Field_Recog_Abstract* world_model, bool primary)
+{
+    world_models_.push_back(world_model);
+    if (primary) {
+        primary_ = world_model;
+    }
+}
+
+int Soccer_Agent_Core::init(const std::string& team_name, bool goalie, Init_Info& info, int major, int minor,
+                            int attempts)
+{
+    if (!goalie) {
+        stagger();
+    }
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        Init_Info record;
+        const int r = connection_->init(team_name, goalie, record, major, minor);
+        info = record;
+        if (r != -1 && 0 <= record.player_number && record.player_number <= 11) {
+            return r;
+        }
+        if (attempt < attempts) {
+            std::cerr << "not registered. (Retrying)" << std::endl;
+            ::sleep(1);
+        } else {
+            std::cerr << "not registered." << std::endl;
+        }
+    }
+    return -1;
+}
+
+int Soccer_Agent_Core::reconnect(const std::string& team_name, int player_number, Init_Info& info, int attempts)
+{
+    stagger();
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        Init_Info record;
+        const int r = connection_->reconnect(team_name, player_number, record, connection_->command_interval());
+        info = record;
+        if (r != -1 && 0 <= record.player_number && record.player_number <= 11) {
+            return r;
+        }
+        if (attempt < attempts) {
+            std::cerr << "not registered. (Retrying)" << std::endl;
+            ::sleep(1);
+        } else {
+            std::cerr << "not registered." << std::endl;
+        }
+    }
+    return -1;
+}
+
+void Soccer_Agent_Core::step()
+{
+    auto& dout = debug_stream();
+    if (dout.good()) {
+        dout << "\n" << std::endl;
+    }
+    target_teammate_set_ = false;
+    target_point_set_ = false;
+    comment_set_ = false;
+
+    while (connection_->responsive()) {
+        if (ready()) {
+            after_action_reset();
+            break;
+        }
+        receive_one(true);
+    }
+    for (Field_Recog_Abstract* w : world_models_) {
+        w->update();
+    }
+}
+
+bool Soccer_Agent_Core::ready() const
+{
+    if (sync_.sense_body_time == -1) {
+        return false;
+    }
+    if (sync_.view_width == Narrow && sync_.view_quality == Low) {
+        return false;
+    }
+    if (sync_.true_view && sync_.full_state_seen && sync_.full_state_time == sync_.sense_body_time) {
+        return true;
+    }
+    if (sync_.see_time == -1 || sync_.see_time != sync_.sense_body_time || !sync_.ready) {
+        return false;
+    }
+    if (sync_.full_state_seen && sync_.see_time != sync_.full_state_time) {
+        return false;
+    }
+    return true;
+}
+
+void Soccer_Agent_Core::after_action_reset()
+{
+    auto& dout = debug_stream();
+    if (dout.good()) {
+        dout << "thinking time = " << (100 - elapsed_msec(Time_Value::now(), sync_.sense_body_arrival)) << std::endl;
+    }
+    sync_.sense_body_time = -1;
+    sync_.see_time = -1;
+    sync_.full_state_time = -1;
+    sync_.ready = false;
+}
+
+Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Sensor_Message& m, const Time_Value& now)
+{
+    const bool narrow_low = sync_.view_width == Narrow && sync_.view_quality == Low;
+    View_Decision d;
+    View_Width width = sync_.view_width;
+    View_Quality quality = sync_.view_quality;
+    switch (m.kind) {
+    case Sensor_Message::Sense_Body_Message:
+        sync_.sense_body_time = m.time;
+        sync_.sense_body_arrival = now;
+        if (sync_.see_time != -1) {
+            sync_.ready = true;
+        }
+        break;
+    case Sensor_Message::See_Message: {
+        if (!narrow_low) {
+            sync_.see_time = m.time;
+            if (sync_.sense_body_time != -1) {
+                sync_.ready = true;
+            }
+        }
+        const int delay = elapsed_msec(now, sync_.sense_body_arrival);
+        if (delay <= 14) {
+            width = Normal;
+            quality = High;
+        } else if (delay <= 19) {
+            width = Narrow;
+            quality = Low;
+        } else {
+            width = Narrow;
+            quality = High;
+        }
+        d.skip = narrow_low;
+        break;
+    }
+    case Sensor_Message::Full_State_Message:
+        sync_.full_state_seen = true;
+        sync_.full_state_time = m.time;
+        break;
+    default: break;
+    }
+    if (width != sync_.view_width || quality != sync_.view_quality) {
+        d.command.change_view(width, quality);
+    }
+    return d;
+}
+
+void Soccer_Agent_Core::deliver(const Sensor_Message& m, const Time_Value& now)
+{
+    for (Field_Recog_Abstract* w : world_models_) {
+        w->receive(m, now);
+    }
+}
+
+void Soccer_Agent_Core::receive_one(bool wait)
+{
+    if (!connection_->responsive()) {
+        return;
+    }
+    Sensor_Message m;
+    if (!connection_->receive_message(m, wait)) {
+        return;
+    }
+    const Time_Value now = Time_Value::now();
+    const View_Decision d = decide_view_mode(m, now);
+    if (d.command.kind() != No_Command) {
+        send_single(d.command, 0);
+    }
+    if (!d.skip) {
+        deliver(m, now);
+    }
+    if (m.kind == Sensor_Message::Server_Param_Message && m.server_param) {
+        params_->load_server_param(*m.server_param);
+    } else if (m.kind == Sensor_Message::Player_Param_Message && m.player_param) {
+        params_->load_player_param(*m.player_param);
+    }
+}
+
+void Soccer_Agent_Core::note_sent(const Soccer_Command& c, const Time_Value& now)
+{
+    for (Field_Recog_Abstract* w : world_models_) {
+        w->note_command(c, now);
+    }
+}
+
+void Soccer_Agent_Core::note_neck(const Soccer_Command& c, const Time_Value& now)
+{
+    for (Field_Recog_Abstract* w : world_models_) {
+        w->note_neck_turn(c.turn_neck_direction(), now);
+    }
+}
+
+int Soccer_Agent_Core::send_single(const Soccer_Command& c, int interval_usec)
+{
+    const int r = connection_->send(c, interval_usec);
+    const Time_Value now = Time_Value::now();
+    switch (c.kind()) {
+    case Change_View_Command:
+        sync_.view_width = c.change_view_view_width();
+        sync_.view_quality = c.change_view_view_quality();
+        break;
+    case Turn_Neck_Command: note_neck(c, now); break;
+    case Sense_Body_Command:
+    case Say_Command: break;
+    default: note_sent(c, now); break;
+    }
+    return r;
+}
+
+int Soccer_Agent_Core::send_command(const Soccer_Command& c, int interval_usec)
+{
+    int result = -1;
+    const int kind = c.kind();
+    if (kind != Turn_Neck_Command && kind != Change_View_Command && kind != Sense_Body_Command && kind != Say_Command) {
+        result = connection_->send(c, interval_usec);
+        note_sent(c, Time_Value::now());
+    }
+    // Messages that arrived meanwhile go to the world models without waiting.
+    for (;;) {
+        Sensor_Message m;
+        if (!connection_->receive_message(m, false) || !connection_->responsive()) {
+            break;
+        }
+        deliver(m, Time_Value::now());
+    }
+    if (kind == Idle_Command) {
+        return result;
+    }
+    if (const auto& neck = c.neck_part()) {
+        if (connection_->send(*neck, interval_usec) == -1) {
+            result = -1;
+        }
+        note_neck(*neck, Time_Value::now());
+    }
+    if (const auto& view = c.view_part()) {
+        if (connection_->send(*view, interval_usec) == -1) {
+            result = -1;
+        }
+        sync_.view_width = view->change_view_view_width();
+        sync_.view_quality = view->change_view_view_quality();
+    }
+    if (const auto& sense = c.sense_body_part()) {
+        if (connection_->send(*sense, interval_usec) == -1) {
+            result = -1;
+        }
+    }
+    if (const auto& say = c.say_part()) {
+        if (connection_->send(*say, interval_usec) == -1) {
+            result = -1;
+        }
+    }
+    return result;
+}
+
+int Soccer_Agent_Core::send_with_wait(const Soccer_Command& c, bool wait)
+{
+    return connection_->send(c, wait);
+}
+
+void Soccer_Agent_Core::set_target_teammate(int number)
+{
+    target_teammate_set_ = true;
+    target_teammate_ = number;
+}
+
+void Soccer_Agent_Core::set_target_point(const D2_Vector& point)
+{
+    target_point_set_ = true;
+    target_point_ = point;
+}
+
+void Soccer_Agent_Core::set_comment(const std::string& comment)
+{
+    comment_set_ = true;
+    comment_ = comment;
+}
+
+int Soccer_Agent_Core::bye()
+{
+    return connection_->bye(0);
+}
+
+bool Soccer_Agent_Core::game_over() const
+{
+    return primary_ != nullptr && primary_->game_over();
+}
+
+bool Soccer_Agent_Core::server_silent() const
+{
+    return !connection_->responsive();
+}

@@ -1,0 +1,90 @@
+// Soccer_Agent_Core: registration with retries, intake of sensor messages into the world models,
+// the decision of when a cycle's information is complete, view-mode tuning, and command dispatch.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generic_library/d2_vector.h"
+#include "generic_library/ref_count_ptr.h"
+#include "generic_library/time_value.h"
+#include "soccer_basic_lib/init_info.h"
+#include "soccer_basic_lib/sensor_message.h"
+#include "soccer_basic_lib/soccer_command.h"
+#include "soccer_basic_lib/view_mode.h"
+
+class SServer_Param;
+class SServer_Player_Connection;
+class Field_Recog_Abstract;
+
+// What the core knows of the server's view mode and of the current cycle's messages.
+struct View_Mode_Synchronizer {
+    bool true_view = false;
+    bool full_state_seen = false;
+    View_Width view_width = Normal;
+    View_Quality view_quality = High;
+    int sense_body_time = -1;
+    int see_time = -1;
+    int full_state_time = -1;
+    bool ready = false;
+    Time_Value sense_body_arrival;
+};
+
+class Soccer_Agent_Core {
+public:
+    Soccer_Agent_Core(const ref_count_ptr<SServer_Param>& params, SServer_Player_Connection* connection, bool true_view);
+    Soccer_Agent_Core(const Soccer_Agent_Core&) = delete;
+    Soccer_Agent_Core& operator=(const Soccer_Agent_Core&) = delete;
+
+    void add_world_model(Field_Recog_Abstract* world_model, bool primary);
+
+    // Registration; -1 after all attempts failed, else the handshake's result.
+    int init(const std::string& team_name, bool goalie, Init_Info& info, int major, int minor, int attempts);
+    int reconnect(const std::string& team_name, int player_number, Init_Info& info, int attempts);
+
+    // One cycle's intake: returns when the cycle's information is complete or the server fell silent.
+    void step();
+    bool ready() const;
+    void receive_one(bool wait);
+
+    int send_single(const Soccer_Command& c, int interval_usec);
+    int send_command(const Soccer_Command& c, int interval_usec);
+    int send_with_wait(const Soccer_Command& c, bool wait);
+
+    void set_target_teammate(int number);
+    void set_target_point(const D2_Vector& point);
+    void set_comment(const std::string& comment);
+
+    int bye();
+    bool game_over() const;
+    bool server_silent() const;
+
+    const View_Mode_Synchronizer& synchronizer() const { return sync_; }
+
+    // The view-mode decision for message m arriving at now: whether to withhold the message from
+    // the world models, and the change_view command to send (No_Command when none).
+    struct View_Decision {
+        bool skip = false;
+        Soccer_Command command;
+    };
+    View_Decision decide_view_mode(const Sensor_Message& m, const Time_Value& now);
+
+private:
+    void after_action_reset();
+    void note_sent(const Soccer_Command& c, const Time_Value& now);
+    void note_neck(const Soccer_Command& c, const Time_Value& now);
+    void deliver(const Sensor_Message& m, const Time_Value& now);
+
+    ref_count_ptr<SServer_Param> params_;
+    SServer_Player_Connection* connection_;
+    std::vector<Field_Recog_Abstract*> world_models_;
+    Field_Recog_Abstract* primary_ = nullptr;
+    View_Mode_Synchronizer sync_;
+
+    bool target_teammate_set_ = false;
+    int target_teammate_ = 0;
+    bool target_point_set_ = false;
+    D2_Vector target_point_;
+    bool comment_set_ = false;
+    std::string comment_;
+};

@@ -1,0 +1,164 @@
+#include "agent/soccer_agent_environment.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+#include "generic_library/debug_stream.h"
+
+namespace {
+// SIGHUP, SIGINT, SIGQUIT: say goodbye on every connection and end normally.
+extern "C" void on_terminate_signal(int)
+{
+    static const char bye[] = "(bye)\n";
+    for (const auto& c : Soccer_Agent_Environment::connection_registry()) {
+        c->send_from_signal(bye, sizeof bye - 1);
+    }
+    std::exit(0);
+}
+}  // namespace
+
+std::set<ref_count_ptr<SServer_Player_Connection>>& Soccer_Agent_Environment::connection_registry()
+{
+    static std::set<ref_count_ptr<SServer_Player_Connection>> registry;
+    return registry;
+}
+
+Soccer_Agent_Environment::Soccer_Agent_Environment(const Soccer_Option_Analyser& options)
+{
+    std::cout.precision(15);
+    std::cerr.precision(15);
+    ok_ = true;
+    try {
+        ok_ = construct(options);
+    } catch (const std::exception& e) {
+        std::cerr << "exception caught!! [" << e.what() << "]" << std::endl;
+        ok_ = false;
+    } catch (...) {
+        std::cerr << "exception caught!!" << std::endl;
+        ok_ = false;
+    }
+}
+
+bool Soccer_Agent_Environment::construct(const Soccer_Option_Analyser& options)
+{
+    params_.reset(new SServer_Param());
+
+    if (options.debug_suppressed()) {
+        debug_stream().attach_null();
+    } else {
+        debug_stream().attach(std::cout.rdbuf());
+    }
+
+    connection_.reset(new SServer_Player_Connection(params_.get(), options.server_host(), options.server_port(),
+                                                    5000000, -1, 1));
+    if (!connection_->valid()) {
+        std::cerr << "Illegal server connenction" << std::endl;
+        return false;
+    }
+    connection_registry().insert(connection_);
+
+    struct sigaction action {};
+    action.sa_handler = on_terminate_signal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT}) {
+        if (::sigaction(sig, &action, nullptr) != 0) {
+            std::cerr << "signal: " << std::strerror(errno) << std::endl;
+            return false;
+        }
+    }
+
+    core_.reset(new Soccer_Agent_Core(params_, connection_.get(), options.true_view()));
+
+    init_info_ = Init_Info();
+    if (options.reconnect()) {
+        if (core_->reconnect(options.teamname(), options.reconnect_player_number(), init_info_, 60) == -1) {
+            std::cerr << "reconnect failed." << std::endl;
+            return false;
+        }
+    } else {
+        if (core_->init(options.teamname(), options.goalie(), init_info_, options.server_version_major(),
+                        options.server_version_minor(), 2) == -1) {
+            std::cerr << "init failed." << std::endl;
+            return false;
+        }
+    }
+
+    if (!options.online_coach()) {
+        core_->send_with_wait(Soccer_Command().change_view(Narrow, High), true);
+    }
+    return true;
+}
+
+Soccer_Agent_Environment::~Soccer_Agent_Environment()
+{
+    if (core_) {
+        core_->bye();
+    }
+    core_ = nullptr;
+    if (connection_) {
+        connection_registry().erase(connection_);
+    }
+    connection_ = nullptr;
+    params_ = nullptr;
+}
+
+bool Soccer_Agent_Environment::alive()
+{
+    const char* reason = nullptr;
+    if (core_ && core_->game_over()) {
+        reason = "Game is Over";
+    } else if (core_ && core_->server_silent()) {
+        reason = "No Server Response";
+    }
+    if (reason != nullptr) {
+        if (ok_) {
+            std::cout << reason << std::endl;
+        }
+        ok_ = false;
+    }
+    return ok_;
+}
+
+std::vector<int> Soccer_Agent_Environment::socket_descriptors() const
+{
+    std::vector<int> fds;
+    if (connection_ && connection_->valid()) {
+        fds.push_back(connection_->socket_descriptor());
+    }
+    return fds;
+}
+
+bool Soccer_Agent_Environment::ready() const
+{
+    return core_ && core_->ready();
+}
+
+void Soccer_Agent_Environment::receive_one(bool wait)
+{
+    if (core_) {
+        core_->receive_one(wait);
+    }
+}
+
+void Soccer_Agent_Environment::step()
+{
+    if (!core_) {
+        return;
+    }
+    core_->step();
+}
+
+int Soccer_Agent_Environment::send_command(const Soccer_Command& c)
+{
+    return core_ ? core_->send_command(c, 0) : -1;
+}
+
+void Soccer_Agent_Environment::run()
+{
+    while (alive()) {
+        step();
+    }
+}

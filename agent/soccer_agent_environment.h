@@ -1,0 +1,47 @@
+// Soccer_Agent_Environment: owns everything that lives for the whole run (parameters, the server
+// connection, the core, the world model) and runs the main loop until the game ends.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "agent/soccer_agent_core.h"
+#include "agent/soccer_option_analyser.h"
+#include "generic_library/ref_count_ptr.h"
+#include "soccer_basic_lib/init_info.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "soccer_basic_lib/sserver_player_connection.h"
+
+class Soccer_Agent_Environment {
+public:
+    // Performs the whole start-up: connect, register, build the world model, first view mode.
+    // Failures are reported on standard error and leave the environment not alive.
+    explicit Soccer_Agent_Environment(const Soccer_Option_Analyser& options);
+    Soccer_Agent_Environment(const Soccer_Agent_Environment&) = delete;
+    Soccer_Agent_Environment& operator=(const Soccer_Agent_Environment&) = delete;
+
+    // False once the game is over or the server stopped answering (the reason is printed once).
+    virtual bool alive();
+    virtual std::vector<int> socket_descriptors() const;
+    virtual bool ready() const;
+    virtual void receive_one(bool wait);
+    virtual void step();
+    virtual int send_command(const Soccer_Command& c);
+    // Says "(bye)" to the server.
+    virtual ~Soccer_Agent_Environment();
+    virtual void run();
+
+    const Init_Info& init_info() const { return init_info_; }
+
+    // The connections the signal handler says "(bye)" on.
+    static std::set<ref_count_ptr<SServer_Player_Connection>>& connection_registry();
+
+private:
+    bool construct(const Soccer_Option_Analyser& options);
+
+    bool ok_ = false;
+    Init_Info init_info_;
+    ref_count_ptr<SServer_Param> params_;
+    ref_count_ptr<SServer_Player_Connection> connection_;
+    ref_count_ptr<Soccer_Agent_Core> core_;
+};
