@@ -1,0 +1,420 @@
+// SServer_Param: constants, derived kinematics, stamina and kick rules, sensor quantisation.
+#include "soccer_basic_lib/sserver_param.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The values the server may override, shared by every SServer_Param object.
+double g_kick_power_rate = 0.016;
+double g_stamina_max = 3500.0;
+double g_stamina_inc_max = 35.0;
+
+// The server's own constants written as it computes them.
+constexpr double dash_power_rate = 0.006;
+constexpr double inertia_moment = 5.0;
+constexpr double one_minus_ball_decay = 0.06000000000000005;  // 1 - 0.94 in doubles
+constexpr double one_minus_player_decay = 0.6;
+constexpr double half_degree = 0.008726646259971648;
+// Added to a distance before its logarithm is taken, as the server does.
+constexpr double log_epsilon = 1e-10;
+// Reported visual distances are multiples of this.
+constexpr double reported_distance_step = 0.1;
+
+// Nearest integer, ties to even, independent of the floating-point rounding mode.
+double round_half_even(double v)
+{
+    const double r = std::round(v);  // ties away from zero
+    if (std::fabs(v - std::trunc(v)) == 0.5) {
+        return 2.0 * std::round(v / 2.0);
+    }
+    return r;
+}
+
+// The distance the server reports (in units of 0.1) for a logarithmic cell index k of step q.
+double reported_units(double k, double q)
+{
+    return round_half_even(std::exp(k * q) / reported_distance_step);
+}
+
+}  // namespace
+
+SServer_Param::SServer_Param() : n_step_to_reach_cache(300, 0.0)
+{
+    make_cache();
+}
+
+// --- Parameter loading -------------------------------------------------------------------------
+
+void SServer_Param::load_server_param(const Server_Param_Info& info)
+{
+    if (info.values.size() <= 33) {
+        return;
+    }
+    set_server_param(info.values[33], info.values[8], info.values[9]);
+}
+
+void SServer_Param::load_player_param(const Player_Param_Info& /*info*/) {}
+
+void SServer_Param::set_server_param(double kick_power_rate, double stamina_max, double stamina_inc_max)
+{
+    g_kick_power_rate = kick_power_rate;
+    g_stamina_max = stamina_max;
+    g_stamina_inc_max = stamina_inc_max;
+}
+
+// --- Constants ---------------------------------------------------------------------------------
+
+double SServer_Param::pitch_diagonal()
+{
+    return std::sqrt(105.0 * 105.0 + 68.0 * 68.0);
+}
+
+double SServer_Param::stamina_max() { return g_stamina_max; }
+double SServer_Param::stamina_inc_max() { return g_stamina_inc_max; }
+double SServer_Param::kick_power_rate() { return g_kick_power_rate; }
+
+const Angle& SServer_Param::max_neck_moment()
+{
+    static const Radian value(Math_Extention::PI);
+    return value;
+}
+
+const Angle& SServer_Param::min_neck_moment()
+{
+    static const Radian value(-Math_Extention::PI);
+    return value;
+}
+
+const Angle& SServer_Param::max_neck_angle()
+{
+    static const Radian value(Math_Extention::PI / 2.0);
+    return value;
+}
+
+const Angle& SServer_Param::min_neck_angle()
+{
+    static const Radian value(-Math_Extention::PI / 2.0);
+    return value;
+}
+
+// Build the neck limits before main, so that no caller meets them half-made.
+namespace {
+[[maybe_unused]] const bool neck_limits_built = (SServer_Param::max_neck_moment(), SServer_Param::min_neck_moment(),
+                                                 SServer_Param::max_neck_angle(), SServer_Param::min_neck_angle(), true);
+}  // namespace
+
+// --- Reach -------------------------------------------------------------------------------------
+
+// cache[i]: the distance covered after i full-power dashes from rest (the speed cap is not applied).
+void SServer_Param::make_cache() const
+{
+    assert(n_step_to_reach_cache.size() >= 1);
+    double v = 0.0;
+    double s = 0.0;
+    for (double& entry : n_step_to_reach_cache) {
+        entry = s;
+        v = player_decay() * v + max_power() * dash_power_rate;
+        s += v;
+    }
+}
+
+long SServer_Param::n_step_to_reach(double dist) const
+{
+    assert(dist > 0.0);
+    const std::size_t last_searched = n_step_to_reach_cache.size() >= 2 ? n_step_to_reach_cache.size() - 2 : 0;
+    if (dist < n_step_to_reach_cache[last_searched]) {
+        const auto it = std::lower_bound(n_step_to_reach_cache.begin(), n_step_to_reach_cache.end(), dist);
+        return static_cast<long>(it - n_step_to_reach_cache.begin());
+    }
+    // Beyond the cache: once the speed is practically 1 m per cycle, the rest takes one cycle a metre.
+    long count = 0;
+    double v = 0.0;
+    double remaining = dist;
+    while (remaining > 0.0) {
+        v = player_decay() * v + one_minus_player_decay;
+        if (v >= 1.0 - 0.00001) {
+            const double whole = std::floor(remaining);
+            if (!(whole < 1.0e18)) {
+                return std::numeric_limits<long>::max();
+            }
+            return static_cast<long>(whole) + count + 1;
+        }
+        ++count;
+        remaining -= v;
+    }
+    return count;
+}
+
+// --- Ranges ------------------------------------------------------------------------------------
+
+Real_Range SServer_Param::cell_bounds(double x, double q, bool raise_to_zero)
+{
+    const double k = round_half_even(x / q);
+    Real_Range r{q * (k - 0.5), q * (k + 0.5)};
+    if (raise_to_zero && r.min < 0.0) {
+        r.min = 0.0;
+    }
+    return r;
+}
+
+Real_Range SServer_Param::stamina_range(double s) const
+{
+    return Real_Range{std::max(0.0, s - 0.005), std::min(stamina_max(), s + 0.005)};
+}
+
+Angle_Range SServer_Param::neck_angle_range(const Angle& a) const
+{
+    const double lo_limit = min_neck_angle().radian();
+    const double hi_limit = max_neck_angle().radian();
+    const double lo = std::clamp(a.radian() - half_degree, lo_limit, hi_limit);
+    const double hi = std::clamp(a.radian() + half_degree, lo_limit, hi_limit);
+    return Angle_Range{Radian(lo), Radian(hi)};
+}
+
+Real_Range SServer_Param::exact_range(double x) const
+{
+    return Real_Range{x, x};
+}
+
+Real_Range SServer_Param::fine_range(double x) const
+{
+    return cell_bounds(x, 0.01);
+}
+
+// The server reports a true distance t as the 0.1-multiple nearest to exp(k q), where k q is the
+// q-multiple nearest to ln(t + 1e-10). The true distances behind a report are therefore those whose
+// logarithm falls into one of the cells k that the report can come from: this finds the first and
+// the last such cell exactly, by applying the server's rounding to the candidate cells.
+void SServer_Param::seen_distance_range(double d, bool moving_object, double* lo, double* hi) const
+{
+    const Real_Range r = seen_distance_range(d, moving_object);
+    if (lo != nullptr) {
+        *lo = r.min;
+    }
+    if (hi != nullptr) {
+        *hi = r.max;
+    }
+}
+
+Real_Range SServer_Param::seen_distance_range(double d, bool moving_object) const
+{
+    const double q = moving_object ? quantize_step() : landmark_quantize_step();
+    if (!(d >= 0.0)) {  // negative or not a number: read as the nearest possible report
+        d = 0.0;
+    }
+    const double units = round_half_even(d / reported_distance_step);
+    // The guesses below are at most a cell or two off; the bound only guards absurd inputs.
+    constexpr int max_steps = 64;
+
+    double k_first = -std::numeric_limits<double>::infinity();
+    if (units > 0.0) {
+        double k = std::floor(std::log((units - 0.5) * reported_distance_step) / q);
+        for (int i = 0; i < max_steps && reported_units(k, q) >= units; ++i) {
+            k -= 1.0;
+        }
+        for (int i = 0; i < max_steps && reported_units(k, q) < units; ++i) {
+            k += 1.0;
+        }
+        k_first = k;
+    }
+
+    double k_last = std::ceil(std::log((units + 0.5) * reported_distance_step) / q);
+    for (int i = 0; i < max_steps && reported_units(k_last, q) <= units; ++i) {
+        k_last += 1.0;
+    }
+    for (int i = 0; i < max_steps && reported_units(k_last, q) > units; ++i) {
+        k_last -= 1.0;
+    }
+
+    // A value the server never reports (the cells are wider than the report's step) lies between
+    // two neighbouring cells: answer with both.
+    if (k_first > k_last) {
+        std::swap(k_first, k_last);
+    }
+
+    Real_Range r{std::exp((k_first - 0.5) * q) - log_epsilon, std::exp((k_last + 0.5) * q) - log_epsilon};
+    r.min = std::max(0.0, r.min);
+    r.max = std::max(0.0, r.max);
+    return r;
+}
+
+// --- Stamina -----------------------------------------------------------------------------------
+
+double SServer_Param::dash_stamina_cost(double power) const
+{
+    const double p = std::clamp(power, -max_power(), max_power());
+    return p >= 0.0 ? p : -2.0 * p;
+}
+
+double SServer_Param::stamina_reserve(bool backward) const
+{
+    return stamina_max() * 0.3 + (backward ? 200.0 : 100.0);
+}
+
+double SServer_Param::available_dash_power(double stamina, bool backward) const
+{
+    if (stamina >= stamina_reserve(backward)) {
+        return max_power();
+    }
+    if (stamina < stamina_max() * 0.3) {
+        return 0.0;
+    }
+    const double spare = stamina - stamina_max() * 0.3;
+    return backward ? spare / 2.0 : spare;
+}
+
+double SServer_Param::limit_dash_power(double power, double stamina) const
+{
+    if (power >= 0.0) {
+        return std::min(power, available_dash_power(stamina, false));
+    }
+    return std::max(power, -available_dash_power(stamina, true));
+}
+
+// --- Positions and motion ----------------------------------------------------------------------
+
+D2_Vector SServer_Param::initial_position(int side, int number) const
+{
+    return D2_Vector(D2_Vector::XY, -3.0 * number, side == 1 ? -37.0 : 37.0);
+}
+
+D2_Vector SServer_Param::ball_position_after(const D2_Vector& pos, const D2_Vector& vel, int n) const
+{
+    return pos + vel * ((1.0 - std::pow(ball_decay(), n)) / one_minus_ball_decay);
+}
+
+D2_Vector SServer_Param::player_position_after(const D2_Vector& pos, const D2_Vector& vel, int n) const
+{
+    return pos + vel * ((1.0 - std::pow(player_decay(), n)) / one_minus_player_decay);
+}
+
+D2_Vector SServer_Param::ball_final_position(const D2_Vector& pos, const D2_Vector& vel) const
+{
+    return pos + D2_Vector(D2_Vector::Pole, vel.r() / one_minus_ball_decay, vel.theta().radian());
+}
+
+double SServer_Param::ball_cycles_to_travel(double dist, double speed) const
+{
+    if (dist < 0.0 || speed < 1e-10) {
+        return -1.0;
+    }
+    const double e = 1.0 - dist * one_minus_ball_decay / speed;
+    if (e <= 0.00001) {  // the ball stops before it gets there
+        return -1.0;
+    }
+    return std::log(e) / std::log(ball_decay());
+}
+
+double SServer_Param::speed_to_travel(double v) const
+{
+    return v / one_minus_ball_decay;
+}
+
+double SServer_Param::travel_to_speed(double d) const
+{
+    return d * one_minus_ball_decay;
+}
+
+// --- Dash and turn -----------------------------------------------------------------------------
+
+double SServer_Param::dash_accel(double power) const
+{
+    return power * dash_power_rate;
+}
+
+double SServer_Param::dash_power_for_accel(double a, bool backward) const
+{
+    const double p = backward ? a / -dash_power_rate : a / dash_power_rate;
+    return std::clamp(p, -max_power(), max_power());
+}
+
+Angle SServer_Param::turn_moment_for_angle(const Angle& a, double speed, bool* ok) const
+{
+    double m = a.radian() * (inertia_moment * speed + 1.0);
+    bool fits = true;
+    if (m > Math_Extention::PI) {
+        m = Math_Extention::PI;
+        fits = false;
+    } else if (m < -Math_Extention::PI) {
+        m = -Math_Extention::PI;
+        fits = false;
+    }
+    if (ok != nullptr) {
+        *ok = fits;
+    }
+    return Radian(m);
+}
+
+Angle SServer_Param::turn_angle_for_moment(const Angle& m, double speed) const
+{
+    const double moment = std::clamp(m.radian(), -Math_Extention::PI, Math_Extention::PI);
+    return Radian(moment / (inertia_moment * speed + 1.0));
+}
+
+// A turn of a and one of a plus whole turns end in the same direction: the angle is normalised
+// first, so that the count stays small whatever the caller passes.
+int SServer_Param::turn_cycles_for_angle(const Angle& a, double speed) const
+{
+    const double target = a.normalize().abs().radian();
+    const Radian full_moment(Math_Extention::PI);
+    double turned = 0.0;
+    int count = 0;
+    // Each cycle turns more than the one before once the speed has decayed; the bound only
+    // guards speeds that are not finite.
+    constexpr int max_cycles = 100000;
+    while (turned < target && count < max_cycles) {
+        turned += turn_angle_for_moment(full_moment, speed).radian();
+        speed *= player_decay();
+        ++count;
+    }
+    return count;
+}
+
+// --- Kick --------------------------------------------------------------------------------------
+
+double SServer_Param::kick_rate(double ball_dist, const Angle& ball_dir) const
+{
+    const double r = std::max(ball_dist, player_size() + ball_size());
+    const double delta = ball_dir.normalize().abs().radian();
+    return kick_power_rate() *
+           (1.0 - 0.25 * delta / Math_Extention::PI - 0.25 * (r - player_size() - ball_size()) / kickable_margin());
+}
+
+double SServer_Param::kick_accel_for_power(double power, double ball_dist, const Angle& ball_dir) const
+{
+    return power * kick_rate(ball_dist, ball_dir);
+}
+
+double SServer_Param::kick_power_for_accel(double accel, double ball_dist, const Angle& ball_dir, bool* ok) const
+{
+    const double rate = kick_rate(ball_dist, ball_dir);
+    bool fits = true;
+    double p = 0.0;
+    if (!(rate > 0.0)) {
+        // Too far away to give the ball anything: no power suffices.
+        p = accel < 0.0 ? -max_power() : max_power();
+        fits = false;
+    } else {
+        p = accel / rate;
+        if (p > max_power()) {
+            p = max_power();
+            fits = false;
+        } else if (p < -max_power()) {
+            p = -max_power();
+            fits = false;
+        }
+    }
+    if (ok != nullptr) {
+        *ok = fits;
+    }
+    return p;
+}
+
+double SServer_Param::kick_travel_distance(double power, double ball_dist, const Angle& ball_dir) const
+{
+    return kick_accel_for_power(power, ball_dist, ball_dir) / one_minus_ball_decay;
+}
