@@ -16,7 +16,8 @@ public:
     virtual ~Angle() = default;
 
     virtual double radian() const { return value_; }
-    virtual double degree() const { return value_ * 180.0 / Math_Extention::PI; }
+    // Divided first, then scaled: whole degrees survive the round trip through radians exactly.
+    virtual double degree() const { return value_ / Math_Extention::PI * 180.0; }
 
     // Brings the value into [-PI, PI) by whole turns.
     virtual Angle normalize() const
