@@ -1,0 +1,121 @@
+// Text_Scanner: a cursor over a server text that reads it the way a scanf pattern would (blanks in
+// a pattern match any run of blanks, numbers and words skip the blanks before them, words are cut
+// at a maximum width), but never past the end of the text and without undefined behaviour on
+// overflowing numbers: an integer at or beyond the 32-bit limits, or a real that is infinite,
+// simply does not read.
+#pragma once
+
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+#include "soccer_basic_lib/read_number.h"
+
+class Text_Scanner {
+public:
+    explicit Text_Scanner(std::string_view text, std::size_t start = 0)
+        : text_(text), pos_(start < text.size() ? start : text.size())
+    {
+    }
+
+    std::size_t position() const { return pos_; }
+    bool at_end() const { return pos_ == text_.size(); }
+    // The next character; only meaningful when not at_end().
+    char peek() const { return text_[pos_]; }
+    std::string_view rest() const { return text_.substr(pos_); }
+
+    void skip_blanks()
+    {
+        while (pos_ < text_.size() && Number_Scan::is_blank(text_[pos_])) {
+            ++pos_;
+        }
+    }
+
+    // Matches a fixed part of a pattern: a blank matches any run of blanks (also none), every other
+    // character itself. On a mismatch the cursor stays where the mismatch was found.
+    bool expect(std::string_view pattern)
+    {
+        for (const char c : pattern) {
+            if (Number_Scan::is_blank(c)) {
+                skip_blanks();
+            } else if (pos_ < text_.size() && text_[pos_] == c) {
+                ++pos_;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // %c: any one character, blanks included.
+    bool read_char(char& c)
+    {
+        if (pos_ >= text_.size()) {
+            return false;
+        }
+        c = text_[pos_++];
+        return true;
+    }
+
+    // %d (and %ld for the cycle, which must fit an int as well).
+    bool read_int(int& value)
+    {
+        const char* begin = text_.data() + pos_;
+        const char* end = text_.data() + text_.size();
+        int v = 0;
+        const char* after = Number_Scan::integer(begin, end, v);
+        if (after == begin || v == INT_MIN || v == INT_MAX) {
+            return false;
+        }
+        pos_ += static_cast<std::size_t>(after - begin);
+        value = v;
+        return true;
+    }
+
+    // %lf: a finite decimal number.
+    bool read_real(double& value)
+    {
+        const char* begin = text_.data() + pos_;
+        const char* end = text_.data() + text_.size();
+        double v = 0.0;
+        const char* after = Number_Scan::real(begin, end, v);
+        if (after == begin || !std::isfinite(v)) {
+            return false;
+        }
+        pos_ += static_cast<std::size_t>(after - begin);
+        value = v;
+        return true;
+    }
+
+    // %Ns: skips blanks, then takes at least one and at most max_width non-blank characters.
+    // A longer word is cut; its remainder is what follows.
+    bool read_word(std::size_t max_width, std::string_view& word)
+    {
+        skip_blanks();
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && pos_ - start < max_width && !Number_Scan::is_blank(text_[pos_])) {
+            ++pos_;
+        }
+        if (pos_ == start) {
+            return false;
+        }
+        word = text_.substr(start, pos_ - start);
+        return true;
+    }
+
+    // Moves past the next occurrence of c; false (cursor unchanged) when there is none.
+    bool skip_past(char c)
+    {
+        const std::size_t found = text_.find(c, pos_);
+        if (found == std::string_view::npos) {
+            return false;
+        }
+        pos_ = found + 1;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_;
+};
