@@ -1,0 +1,326 @@
+// Visual message parser: one pass over the text in place, no tree. Names are taken as views into
+// the text, numbers are converted where they stand, and only the finished entries are stored.
+#include "soccer_basic_lib/see_parser.h"
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+#include "soccer_basic_lib/landmarks.h"
+#include "soccer_basic_lib/read_number.h"
+
+namespace {
+
+constexpr int max_name_tokens = 4;
+constexpr std::size_t max_token_length = 255;
+constexpr int max_numbers = 6;
+
+struct Cursor {
+    const char* p;
+    const char* end;
+
+    bool at(char c) const { return p != end && *p == c; }
+    bool skip(char c)
+    {
+        if (at(c)) {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+};
+
+// Reads the name of an object up to its closing ")" (or, after a fourth token, up to the numbers).
+// Returns the token count.
+int read_name(Cursor& in, std::string_view* tokens)
+{
+    int n = 0;
+    while (n < max_name_tokens) {
+        in.skip(' ');
+        if (in.skip(')')) {
+            return n;
+        }
+        const char* start = in.p;
+        const char* limit = in.end - in.p > static_cast<std::ptrdiff_t>(max_token_length)
+                                ? in.p + max_token_length
+                                : in.end;
+        while (in.p != limit && *in.p != ' ' && *in.p != ')') {
+            ++in.p;
+        }
+        tokens[n++] = std::string_view(start, static_cast<std::size_t>(in.p - start));
+    }
+    if (!in.skip(')')) {
+        in.skip(' ');
+    }
+    return n;
+}
+
+// Reads the numbers of an object and its closing ")" (and one space after it). Returns the count,
+// or -1 when a number is malformed, infinite, or one too many.
+int read_numbers(Cursor& in, double* numbers)
+{
+    int k = 0;
+    for (;;) {
+        if (in.skip(')')) {
+            in.skip(' ');
+            return k;
+        }
+        if (k == max_numbers) {
+            return -1;
+        }
+        double v = 0.0;
+        const char* next = Number_Scan::real(in.p, in.end, v);
+        if (next == in.p || std::isinf(v)) {
+            return -1;
+        }
+        in.p = next;
+        numbers[k++] = v;
+    }
+}
+
+// The observation from k numbers: direction; distance and direction; (a third number unused);
+// then distance change and direction change, body direction, head direction.
+bool make_observation(int k, const double* numbers, Seen_Object& o)
+{
+    if (k < 1 || k > max_numbers) {
+        return false;
+    }
+    if (k == 1) {
+        o.has_direction = true;
+        o.direction = Degree(numbers[0]);
+        return true;
+    }
+    o.has_distance = true;
+    o.distance = numbers[0];
+    o.has_direction = true;
+    o.direction = Degree(numbers[1]);
+    if (k >= 4) {
+        o.has_distance_change = true;
+        o.distance_change = numbers[2];
+        o.has_direction_change = true;
+        o.direction_change = Degree(numbers[3]);
+    }
+    if (k >= 5) {
+        o.has_body_direction = true;
+        o.body_direction = Degree(numbers[4]);
+    }
+    if (k >= 6) {
+        o.has_head_direction = true;
+        o.head_direction = Degree(numbers[5]);
+    }
+    return true;
+}
+
+bool is_own_team(std::string_view t, const std::string& team_name)
+{
+    if (t == team_name) {
+        return true;
+    }
+    return t.size() == team_name.size() + 2 && t.front() == '"' && t.back() == '"' &&
+           t.substr(1, team_name.size()) == team_name;
+}
+
+// A uniform number token read as a whole-token integer (as read_integer does), or 0 when it does
+// not read.
+int uniform_number(std::string_view t)
+{
+    for (const char c : t) {
+        if (c == '\t' || c == '\n') {
+            return 0;
+        }
+    }
+    int value = 0;
+    const char* end = t.data() + t.size();
+    if (Number_Scan::integer(t.data(), end, value) != end || value == INT_MIN || value == INT_MAX) {
+        return 0;
+    }
+    return value;
+}
+
+// Line identifiers in the agent's team frame: 0 the opponents' goal line, 1 the touch line at
+// y = 34, 2 the own goal line, 3 the touch line at y = -34.
+int line_id(std::string_view t, int side)
+{
+    static constexpr int left[4] = {0, 1, 2, 3};   // r, b, l, t
+    static constexpr int right[4] = {2, 3, 0, 1};
+    int i = -1;
+    if (t == "r") {
+        i = 0;
+    } else if (t == "b") {
+        i = 1;
+    } else if (t == "l") {
+        i = 2;
+    } else if (t == "t") {
+        i = 3;
+    }
+    if (i < 0) {
+        return -1;
+    }
+    if (side == 1) {
+        return left[i];
+    }
+    if (side == 2) {
+        return right[i];
+    }
+    return -1;
+}
+
+// Interprets the name and stores the entry in its list; false refuses the message.
+bool add_entry(int n, const std::string_view* t, Seen_Object& o, int side, const std::string& team_name,
+               See_Info& info)
+{
+    if (n == 0 || t[0].empty()) {
+        return false;
+    }
+    const std::string_view t1 = t[0];
+    const bool lower = t1.front() >= 'a' && t1.front() <= 'z';
+    o.in_view = lower;
+
+    if (t1 == "b" || t1 == "B" || t1 == "ball" || t1 == "Ball") {
+        if (n != 1) {
+            return false;
+        }
+        info.balls.push_back(Seen_Ball{o});
+        return true;
+    }
+    if (t1 == "p" || t1 == "player") {
+        Seen_Player player;
+        if (n >= 2) {
+            player.side = is_own_team(t[1], team_name) ? Our_Side : Opponent_Side;
+        }
+        if (n >= 3) {
+            const int number = uniform_number(t[2]);
+            if (number < 1 || number > MAX_PLAYER) {
+                return false;
+            }
+            player.number = number;
+            player.number_known = true;
+        }
+        if (n == 4) {
+            if (t[3] != "goalie") {
+                return false;
+            }
+            player.goalie = true;
+        }
+        player.observation = o;
+        info.players.push_back(player);
+        return true;
+    }
+    if (t1 == "P" || t1 == "Player") {
+        if (n != 1) {
+            return false;
+        }
+        Seen_Player player;
+        player.observation = o;
+        info.players.push_back(player);
+        return true;
+    }
+    if (t1 == "g" || t1 == "goal") {
+        if (n != 2 || (t[1] != "l" && t[1] != "r")) {
+            return false;
+        }
+        Seen_Landmark goal;
+        goal.is_flag = false;
+        const auto [found, position] = Fixed_SObject_Location_Translator::instance().locate(n, t, side);
+        goal.identified = found;
+        goal.position = position;
+        goal.observation = o;
+        info.landmarks.push_back(goal);
+        return true;
+    }
+    if (t1 == "G" || t1 == "Goal") {
+        if (n != 1) {
+            return false;
+        }
+        Seen_Landmark goal;
+        goal.is_flag = false;
+        goal.observation = o;
+        info.landmarks.push_back(goal);
+        return true;
+    }
+    if (t1 == "f" || t1 == "F" || t1 == "flag" || t1 == "Flag") {
+        if (n == 1 && t1.front() != 'F') {
+            return false;
+        }
+        Seen_Landmark flag;
+        flag.is_flag = true;
+        const auto [found, position] = Fixed_SObject_Location_Translator::instance().locate(n, t, side);
+        flag.identified = found;
+        flag.position = position;
+        flag.observation = o;
+        info.landmarks.push_back(flag);
+        return true;
+    }
+    if (t1 == "l" || t1 == "line") {
+        if (n != 2) {
+            return false;
+        }
+        const int id = line_id(t[1], side);
+        if (id < 0) {
+            return false;
+        }
+        info.lines.push_back(Seen_Line{id, o});
+        return true;
+    }
+    return false;
+}
+
+// After the message's closing ")": one newline or one space may follow, then the end.
+bool at_message_end(Cursor& in)
+{
+    if (!in.skip('\n')) {
+        in.skip(' ');
+    }
+    return in.p == in.end;
+}
+
+}  // namespace
+
+bool parse_see(const std::string& text, int side, const std::string& team_name, Sensor_Message& message)
+{
+    static constexpr std::string_view prefix = "(see";
+    if (std::string_view(text).substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    Cursor in{text.data() + prefix.size(), text.data() + text.size()};
+
+    int cycle = 0;
+    const char* after = Number_Scan::integer(in.p, in.end, cycle);
+    if (after == in.p || cycle == INT_MIN || cycle == INT_MAX) {
+        return false;
+    }
+    in.p = after;
+    message.time = cycle;
+
+    auto info = std::make_unique<See_Info>();
+    if (!in.skip(')')) {
+        if (!in.skip(' ')) {
+            return false;
+        }
+        std::string_view tokens[max_name_tokens];
+        double numbers[max_numbers];
+        for (;;) {
+            if (in.skip(')')) {
+                break;
+            }
+            if (!in.skip('(') || !in.skip('(')) {
+                return false;
+            }
+            const int n = read_name(in, tokens);
+            const int k = read_numbers(in, numbers);
+            Seen_Object observation;
+            if (!make_observation(k, numbers, observation)) {
+                return false;
+            }
+            if (!add_entry(n, tokens, observation, side, team_name, *info)) {
+                return false;
+            }
+        }
+    }
+    if (!at_message_end(in)) {
+        return false;
+    }
+    message.set_see(info.release());
+    return true;
+}
