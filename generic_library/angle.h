@@ -7,6 +7,26 @@
 namespace Math_Extention {
 inline constexpr double PI = 3.141592653589793;
 inline constexpr double TWO_PI = 6.283185307179586;
+
+// Wraps radians into [-PI, PI) by whole turns of TWO_PI. Values of several turns are first
+// reduced with fmod (exact, and it cannot loop forever on huge values); an infinite or NaN input
+// gives NaN.
+inline double wrap_radian(double v)
+{
+    if (!(std::fabs(v) < 4.0 * PI)) {
+        v = std::fmod(v, TWO_PI);
+    }
+    if (v >= PI) {
+        while (v >= PI) {
+            v -= TWO_PI;
+        }
+    } else if (v < -PI) {
+        while (v < -PI) {
+            v += TWO_PI;
+        }
+    }
+    return v;
+}
 }  // namespace Math_Extention
 
 class Angle {
@@ -20,20 +40,7 @@ public:
     virtual double degree() const { return value_ / Math_Extention::PI * 180.0; }
 
     // Brings the value into [-PI, PI) by whole turns.
-    virtual Angle normalize() const
-    {
-        double v = value_;
-        if (v >= Math_Extention::PI) {
-            while (v >= Math_Extention::PI) {
-                v -= Math_Extention::TWO_PI;
-            }
-        } else if (v < -Math_Extention::PI) {
-            while (v < -Math_Extention::PI) {
-                v += Math_Extention::TWO_PI;
-            }
-        }
-        return raw(v);
-    }
+    virtual Angle normalize() const { return raw(Math_Extention::wrap_radian(value_)); }
 
     virtual Angle& operator=(const Angle& o)
     {

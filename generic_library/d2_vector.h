@@ -117,17 +117,9 @@ public:
             calculate_pole();
         }
         D2_Vector ret(*this);
-        double v = ret.theta_value;
-        if (v >= Math_Extention::PI) {
-            while (v >= Math_Extention::PI) {
-                v -= Math_Extention::TWO_PI;
-            }
-        } else if (v < -Math_Extention::PI) {
-            while (v < -Math_Extention::PI) {
-                v += Math_Extention::TWO_PI;
-            }
-        }
-        if (v >= Math_Extention::PI || v < -Math_Extention::PI) {
+        double v = Math_Extention::wrap_radian(ret.theta_value);
+        // Rounding guard; a direction that is not a number (from a non-finite input) ends here too.
+        if (!(v >= -Math_Extention::PI && v < Math_Extention::PI)) {
             v = -Math_Extention::PI;
         }
         ret.theta_value = v;
