@@ -40,6 +40,13 @@ double reported_units(double k, double q)
     return round_half_even(std::exp(k * q) / reported_distance_step);
 }
 
+// The size of the turn from no turn to a, in [0, PI]: a taken modulo whole turns (in one step, so
+// that even absurd angles cost no time).
+double turn_size(const Angle& a)
+{
+    return std::fabs(std::remainder(a.radian(), Math_Extention::TWO_PI));
+}
+
 }  // namespace
 
 SServer_Param::SServer_Param() : n_step_to_reach_cache(300, 0.0)
@@ -359,7 +366,7 @@ Angle SServer_Param::turn_angle_for_moment(const Angle& m, double speed) const
 // first, so that the count stays small whatever the caller passes.
 int SServer_Param::turn_cycles_for_angle(const Angle& a, double speed) const
 {
-    const double target = a.normalize().abs().radian();
+    const double target = turn_size(a);
     const Radian full_moment(Math_Extention::PI);
     double turned = 0.0;
     int count = 0;
@@ -379,7 +386,7 @@ int SServer_Param::turn_cycles_for_angle(const Angle& a, double speed) const
 double SServer_Param::kick_rate(double ball_dist, const Angle& ball_dir) const
 {
     const double r = std::max(ball_dist, player_size() + ball_size());
-    const double delta = ball_dir.normalize().abs().radian();
+    const double delta = turn_size(ball_dir);
     return kick_power_rate() *
            (1.0 - 0.25 * delta / Math_Extention::PI - 0.25 * (r - player_size() - ball_size()) / kickable_margin());
 }
