@@ -8,10 +8,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -551,5 +553,64 @@ TEST(Practice_Server_Script, ReportsTheFirstBadLine)
         EXPECT_FALSE(c.read_script(in, error)) << line;
         EXPECT_TRUE(starts_with(error, "line 2: ")) << line << " -> " << error;
         EXPECT_EQ(c.silent_from_cycle, -1) << "reading stops at the bad line";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command-line program
+
+TEST(Practice_Server_Program, PrintsItsPortThenServesTheBuiltInScript)
+{
+    const std::string program = std::string(MIRL_BIN_DIR) + "/practice_server_app";
+    if (::access(program.c_str(), X_OK) != 0) {
+        GTEST_SKIP() << program << " is not built";
+    }
+    const std::string out_file = ::testing::TempDir() + "practice_server_program.tsv";
+    const std::string command = program + " --port 0 --cycles 2 --tag R3 --duration 4000 --record " + out_file;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    unsigned port = 0;
+    ASSERT_EQ(std::sscanf(line, "listening on port %u", &port), 1) << line;
+
+    Test_Player player;
+    player.send(static_cast<std::uint16_t>(port), "(init Mirl01 (version 7.08))\n");
+    const auto all = texts(player.receive_all(400ms));
+    std::vector<std::string> kinds;
+    for (const auto& t : all) {
+        kinds.push_back(t.substr(0, t.find(' ')));
+    }
+    ASSERT_EQ(kinds.size(), 1u + 20u + 4u);
+    EXPECT_EQ(kinds[0], "(init");
+    EXPECT_EQ(kinds[1], "(server_param");
+    EXPECT_EQ(kinds[20], "(player_type");
+    EXPECT_EQ(std::vector<std::string>(kinds.begin() + 21, kinds.end()),
+              (std::vector<std::string>{"(sense_body", "(see", "(sense_body", "(see"}));
+
+    std::string rest;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        rest += line;
+    }
+    EXPECT_EQ(::pclose(pipe), 0) << rest;
+    const auto recorded = Session_Log::read_file(out_file).entries();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].tag, "R3");
+    EXPECT_EQ(recorded[0].text, "(init Mirl01 (version 7.08))\n");
+    std::remove(out_file.c_str());
+}
+
+TEST(Practice_Server_Program, RefusesABadCommandLine)
+{
+    const std::string program = std::string(MIRL_BIN_DIR) + "/practice_server_app";
+    if (::access(program.c_str(), X_OK) != 0) {
+        GTEST_SKIP() << program << " is not built";
+    }
+    for (const char* args : {"--port", "--port 70000", "--speed 0", "--replay only_a_file",
+                             "--replay /nonexistent.tsv L1", "--script /nonexistent.script", "--what"}) {
+        const std::string command = program + " " + args + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
     }
 }
