@@ -94,8 +94,11 @@ bool parse_fullstate(const std::string& text, int side, int player_number, Senso
             continue;
         }
 
+        // Anything else is skipped: a group as a whole, however deeply nested, so that a group
+        // inside it cannot end the message early; stray text up to the next closing parenthesis.
         s = Text_Scanner(text, item_start);
-        if (!s.skip_past(')')) {
+        s.skip_blanks();
+        if (!s.at_end() && s.peek() == '(' ? !s.skip_group() : !s.skip_past(')')) {
             return false;
         }
     }

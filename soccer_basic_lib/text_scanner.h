@@ -115,6 +115,22 @@ public:
         return true;
     }
 
+    // At an opening parenthesis: moves past the parenthesis that closes it. False (cursor
+    // unchanged) when the group is not closed before the end of the text.
+    bool skip_group()
+    {
+        std::size_t depth = 0;
+        for (std::size_t i = pos_; i < text_.size(); ++i) {
+            if (text_[i] == '(') {
+                ++depth;
+            } else if (text_[i] == ')' && depth > 0 && --depth == 0) {
+                pos_ = i + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
     std::string_view text_;
     std::size_t pos_;
