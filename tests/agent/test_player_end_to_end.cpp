@@ -1,0 +1,134 @@
+// The real mirl_player executable against the stand-in server on 127.0.0.1: command line, registration,
+// the end of a run (silence, signal), and what it reports of the messages it gets.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "practice_server/practice_server.h"
+#include "support/udp_peer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> sent_texts(const Practice_Server& server)
+{
+    std::vector<std::string> texts;
+    for (const auto& e : server.received()) {
+        texts.push_back(e.text);
+    }
+    return texts;
+}
+
+bool contains(const std::string& haystack, const std::string& needle)
+{
+    return haystack.find(needle) != std::string::npos;
+}
+
+// A few cycles of sense_body and see, then silence long enough for the player to give up.
+Practice_Server_Config short_session(int cycles)
+{
+    Practice_Server_Config config;
+    config.add_sense_body(1, cycles);
+    config.add_see(1, cycles, 30);
+    config.max_cycles = cycles + 1;
+    config.silent_after = true;
+    config.silent_ms = 8000;
+    return config;
+}
+
+TEST(PlayerExecutable, HelpPrintsUsageAndSendsNothing)
+{
+    Practice_Server_Config config;
+    config.registration_timeout_ms = 1000;
+    Practice_Server server(config);
+    server.start();
+    Child_Process p(program_path("mirl_player"), {"-p", std::to_string(server.port()), "--help"});
+    ASSERT_TRUE(p.wait(5000));
+    EXPECT_EQ(p.exit_status(), 0);
+    EXPECT_EQ(p.err().rfind("Usage: " + program_path("mirl_player") + " [option ...]\nPossible options are:\n", 0), 0u);
+    EXPECT_EQ(p.out(), "");
+    server.wait_finished(3000ms);
+    EXPECT_TRUE(server.received().empty());
+}
+
+TEST(PlayerExecutable, BadCommandLineExitsWithOne)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--no-such-option"}, {"-p"}, {"-v", "8."}, {"-p", "port"}}) {
+        Child_Process p(program_path("mirl_player"), args);
+        ASSERT_TRUE(p.wait(5000));
+        EXPECT_EQ(p.exit_status(), 1) << args.front();
+        EXPECT_TRUE(contains(p.err(), "Possible options are:")) << args.front();
+    }
+}
+
+TEST(PlayerExecutable, NobodyAnswersTheRegistration)
+{
+    Udp_Peer silent;  // a port where datagrams arrive but nothing answers
+    Child_Process p(program_path("mirl_player"), {"-p", std::to_string(silent.port())});
+    ASSERT_TRUE(p.wait(20000));
+    EXPECT_EQ(p.exit_status(), 0);
+    EXPECT_EQ(p.err(), "not registered. (Retrying)\nnot registered.\ninit failed.\n");
+    EXPECT_EQ(p.out(), "");
+    // Two attempts of 5 s each and the 1 s pause between them, plus the stagger.
+    EXPECT_GT(p.elapsed_ms(), 10500);
+    EXPECT_LT(p.elapsed_ms(), 14000);
+    // Both attempts sent the init text; the bye after the failure goes to the same place.
+    EXPECT_EQ(silent.receive(100).value_or(""), "(init Mirl01 (version 7.08))\n");
+    EXPECT_EQ(silent.receive(100).value_or(""), "(init Mirl01 (version 7.08))\n");
+}
+
+TEST(PlayerExecutable, RegistersThenStopsWhenTheServerFallsSilent)
+{
+    Practice_Server_Config config = short_session(5);
+    config.add_event(2, 40, "(strange 2 text)");
+    config.add_event(3, 40, "(error unknown_command)");
+    Practice_Server server(config);
+    server.start();
+    Child_Process p(program_path("mirl_player"), {"-p", std::to_string(server.port()), "-t", "Probe", "-g"});
+    ASSERT_TRUE(p.wait(20000));
+    server.wait_finished(5000ms);
+    EXPECT_EQ(p.exit_status(), 0);
+    EXPECT_EQ(p.out(), "No Server Response\n");
+    EXPECT_TRUE(contains(p.err(), "Unknown format: [(strange 2 text)]\n")) << p.err();
+    EXPECT_FALSE(contains(p.err(), "unknown_command")) << p.err();
+
+    const auto texts = sent_texts(server);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts.front(), "(init Probe (version 7.08) (goalie))\n");
+    // The first view mode goes to the port the reply came from, and so does the bye.
+    EXPECT_EQ(texts[1], "(change_view narrow high)\n");
+    EXPECT_EQ(texts.back(), "(bye)\n");
+}
+
+TEST(PlayerExecutable, InterruptSaysByeAndExitsNormally)
+{
+    // Body messages only: no see, so no view-mode decision sends anything either.
+    Practice_Server_Config config;
+    config.add_sense_body(1, 100);
+    config.max_cycles = 101;
+    Practice_Server server(config);
+    server.start();
+    Child_Process p(program_path("mirl_player"), {"-p", std::to_string(server.port()), "-v", "8.5", "-c"});
+    for (int i = 0; i < 300 && !server.registered(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(server.registered());
+    std::this_thread::sleep_for(400ms);
+    p.signal(SIGINT);
+    ASSERT_TRUE(p.wait(5000));
+    EXPECT_EQ(p.exit_status(), 0);
+    server.wait_finished(3000ms);
+    const auto texts = sent_texts(server);
+    ASSERT_EQ(texts.size(), 2u);  // -c: no view-mode command after the registration
+    EXPECT_EQ(texts.front(), "(init Mirl01 (version 8.05))\n");
+    EXPECT_EQ(texts.back(), "(bye)\n");
+}
+
+}  // namespace
