@@ -210,7 +210,22 @@ void D2_Composite_Straight_Line_Divided_Region::add_constructor_closed_cut_off(
             scratch_.push_back(crossing(p, sp, q, sq, p.out_edge));
         }
     }
-    polygon_.swap(scratch_);
+    // A degenerate polygon (a segment or a point) has edges on the same line and can give the same
+    // crossing twice: merge coinciding neighbours, keeping the later one's outgoing edge.
+    auto coincide = [](const Vertex& u, const Vertex& v) {
+        return std::fabs(u.x - v.x) <= ON_LINE_EPS && std::fabs(u.y - v.y) <= ON_LINE_EPS;
+    };
+    polygon_.clear();
+    for (const Vertex& v : scratch_) {
+        if (!polygon_.empty() && coincide(polygon_.back(), v)) {
+            polygon_.back().out_edge = v.out_edge;
+        } else {
+            polygon_.push_back(v);
+        }
+    }
+    if (polygon_.size() > 1 && coincide(polygon_.back(), polygon_.front())) {
+        polygon_.pop_back();
+    }
 
     has_region_ = std::none_of(polygon_.begin(), polygon_.end(),
                                [](const Vertex& v) { return v.out_edge < FRAME_EDGES; });
