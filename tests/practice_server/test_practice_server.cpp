@@ -561,7 +561,7 @@ TEST(Practice_Server_Script, ReportsTheFirstBadLine)
 
 TEST(Practice_Server_Program, PrintsItsPortThenServesTheBuiltInScript)
 {
-    const std::string program = std::string(MIRL_BIN_DIR) + "/practice_server_app";
+    const std::string program = std::string(MIRL_BIN_DIR) + "/practice_server";
     if (::access(program.c_str(), X_OK) != 0) {
         GTEST_SKIP() << program << " is not built";
     }
@@ -602,7 +602,7 @@ TEST(Practice_Server_Program, PrintsItsPortThenServesTheBuiltInScript)
 
 TEST(Practice_Server_Program, RefusesABadCommandLine)
 {
-    const std::string program = std::string(MIRL_BIN_DIR) + "/practice_server_app";
+    const std::string program = std::string(MIRL_BIN_DIR) + "/practice_server";
     if (::access(program.c_str(), X_OK) != 0) {
         GTEST_SKIP() << program << " is not built";
     }
