@@ -1,0 +1,364 @@
+// Cycle synchronisation of the core: when a cycle's information is complete, how the view mode
+// follows the see's delay after the sense_body, and how commands with attached parts go out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agent/soccer_agent_core.h"
+#include "practice_server/practice_server.h"
+#include "practice_server/practice_templates.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "soccer_basic_lib/sserver_player_connection.h"
+#include "support/udp_peer.h"
+#include "world_model/field_recog_abstract.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A world model that only records what the core tells it.
+class Recording_World_Model : public Field_Recog_Abstract {
+public:
+    struct Event {
+        std::string what;  // "msg", "neck", "cmd", "update"
+        int kind = 0;
+        int time = 0;
+        Time_Value at;
+    };
+    std::vector<Event> events;
+
+    void receive(const Sensor_Message& m, const Time_Value& arrival) override
+    {
+        events.push_back({"msg", m.kind, m.time, arrival});
+    }
+    void note_neck_turn(const Angle&, const Time_Value& when) override { events.push_back({"neck", 0, 0, when}); }
+    void note_command(const Soccer_Command& c, const Time_Value& when) override
+    {
+        events.push_back({"cmd", c.kind(), 0, when});
+    }
+    void update() override { events.push_back({"update", 0, 0, Time_Value::now()}); }
+
+    int count(const std::string& what, int kind = -1) const
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event& e) {
+            return e.what == what && (kind == -1 || e.kind == kind);
+        }));
+    }
+};
+
+Sensor_Message message(int kind, int time)
+{
+    Sensor_Message m;
+    m.kind = kind;
+    m.time = time;
+    return m;
+}
+
+Time_Value at_ms(int ms)
+{
+    return Time_Value(1000, 0).add_msec(ms);
+}
+
+// The core without a server: the view-mode decision and the ready test fed by hand. Commands the
+// decision asks for go to a socket nobody reads.
+struct Hand_Fed_Core {
+    SServer_Param* raw_params = new SServer_Param();
+    ref_count_ptr<SServer_Param> params{raw_params};
+    Udp_Peer sink;
+    SServer_Player_Connection connection{raw_params, "127.0.0.1", sink.port(), 0, -1, 1};
+    Soccer_Agent_Core core;
+    std::vector<std::string> change_views;
+
+    explicit Hand_Fed_Core(bool true_view = false) : core(params, &connection, true_view) {}
+
+    // What receive_one does with a message, minus the socket.
+    bool feed(int kind, int time, int ms)
+    {
+        const auto d = core.decide_view_mode(message(kind, time), at_ms(ms));
+        if (d.command.kind() != No_Command) {
+            change_views.push_back(d.command.text());
+            core.send_single(d.command, 0);
+        }
+        return d.skip;
+    }
+};
+
+TEST(ViewModeDecision, SeeDelayAfterTheSenseBody)
+{
+    const struct {
+        int delay_ms;
+        const char* command;  // "" when the mode stays normal/high
+    } cases[] = {
+        {0, ""},   {10, ""}, {14, ""}, {15, "(change_view narrow low)\n"}, {17, "(change_view narrow low)\n"},
+        {19, "(change_view narrow low)\n"}, {20, "(change_view narrow high)\n"}, {25, "(change_view narrow high)\n"},
+        {-30, ""},  // the clock stepped back
+    };
+    for (const auto& c : cases) {
+        Hand_Fed_Core h;
+        h.feed(Sensor_Message::Sense_Body_Message, 5, 0);
+        EXPECT_FALSE(h.feed(Sensor_Message::See_Message, 5, c.delay_ms));
+        EXPECT_EQ(h.change_views.empty() ? std::string() : h.change_views.front(), c.command) << c.delay_ms;
+        // The see counts, so the cycle is ready unless the mode is now narrow/low.
+        EXPECT_EQ(h.core.ready(), std::string(c.command) != "(change_view narrow low)\n") << c.delay_ms;
+    }
+}
+
+TEST(ViewModeDecision, SeesInNarrowLowAreIgnored)
+{
+    Hand_Fed_Core h;
+    h.feed(Sensor_Message::Sense_Body_Message, 5, 0);
+    h.feed(Sensor_Message::See_Message, 5, 17);  // -> narrow/low
+    ASSERT_EQ(h.change_views, std::vector<std::string>{"(change_view narrow low)\n"});
+    EXPECT_FALSE(h.core.ready());
+    // The next see arrives in narrow/low mode: withheld, not counted, never makes the cycle ready,
+    // and its delay still retunes the mode.
+    h.feed(Sensor_Message::Sense_Body_Message, 6, 100);
+    EXPECT_TRUE(h.feed(Sensor_Message::See_Message, 6, 130));
+    EXPECT_EQ(h.core.synchronizer().see_time, 5);
+    EXPECT_EQ(h.change_views.back(), "(change_view narrow high)\n");
+    // Now in narrow/high, a see of the cycle completes it.
+    EXPECT_FALSE(h.core.ready());
+    EXPECT_FALSE(h.feed(Sensor_Message::See_Message, 6, 140));
+    EXPECT_TRUE(h.core.ready());
+}
+
+TEST(ViewModeDecision, ReadyNeedsBodyAndSeeOfTheSameCycle)
+{
+    Hand_Fed_Core h;
+    EXPECT_FALSE(h.core.ready());
+    h.feed(Sensor_Message::See_Message, 4, 5);  // a see before any sense_body
+    EXPECT_FALSE(h.core.ready());
+    h.feed(Sensor_Message::Sense_Body_Message, 5, 0);
+    EXPECT_FALSE(h.core.ready());  // see of cycle 4, body of cycle 5
+    h.feed(Sensor_Message::See_Message, 5, 8);
+    EXPECT_TRUE(h.core.ready());
+}
+
+TEST(ViewModeDecision, TrueViewAndFullState)
+{
+    {
+        Hand_Fed_Core h(true);
+        h.feed(Sensor_Message::Sense_Body_Message, 7, 0);
+        h.feed(Sensor_Message::Full_State_Message, 6, 1);
+        EXPECT_FALSE(h.core.ready());
+        h.feed(Sensor_Message::Full_State_Message, 7, 2);
+        EXPECT_TRUE(h.core.ready());  // no see needed
+    }
+    {
+        // Without true view, once a full state was seen a see counts only for its cycle.
+        Hand_Fed_Core h(false);
+        h.feed(Sensor_Message::Full_State_Message, 6, 0);
+        h.feed(Sensor_Message::Sense_Body_Message, 7, 1);
+        h.feed(Sensor_Message::See_Message, 7, 9);
+        EXPECT_FALSE(h.core.ready());
+        h.feed(Sensor_Message::Full_State_Message, 7, 10);
+        EXPECT_TRUE(h.core.ready());
+    }
+}
+
+// The core against the stand-in server, over real UDP with the real clock.
+struct Served_Core {
+    SServer_Param* raw_params = new SServer_Param();
+    ref_count_ptr<SServer_Param> params{raw_params};
+    Practice_Server server;
+    SServer_Player_Connection connection;
+    Soccer_Agent_Core core;
+    Recording_World_Model world;
+
+    explicit Served_Core(const Practice_Server_Config& config, bool true_view = false)
+        : server(config),
+          connection(raw_params, "127.0.0.1", server.port(), 2000000, -1, 1),
+          core(params, &connection, true_view)
+    {
+        core.add_world_model(&world, true);
+        server.start();
+        Init_Info info;
+        EXPECT_NE(core.init("Probe", true, info, 7, 8, 1), -1);
+    }
+    ~Served_Core() { server.stop(); }
+
+    std::vector<std::string> player_texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& e : server.received()) {
+            texts.push_back(e.text);
+        }
+        return texts;
+    }
+};
+
+TEST(CoreWithServer, ActsOncePerCycleWhenTheSeeComesEarly)
+{
+    Practice_Server_Config config;
+    config.add_sense_body(1, 6);
+    config.add_see(1, 6, 3);
+    config.max_cycles = 7;
+    Served_Core s(config);
+    int readies = 0;
+    for (int i = 0; i < 6; ++i) {
+        s.core.step();
+        if (!s.core.server_silent()) {
+            ++readies;
+        }
+    }
+    EXPECT_EQ(readies, 6);
+    EXPECT_EQ(s.world.count("update"), 6);
+    EXPECT_EQ(s.world.count("msg", Sensor_Message::See_Message), 6);
+    // A see 3 ms after the body: the mode stays normal/high, nothing is sent.
+    for (const auto& t : s.player_texts()) {
+        EXPECT_EQ(t.find("(change_view"), std::string::npos) << t;
+    }
+}
+
+TEST(CoreWithServer, LateSeeSwitchesToNarrowHigh)
+{
+    Practice_Server_Config config;
+    config.add_sense_body(1, 4);
+    config.add_see(1, 4, 45);
+    config.max_cycles = 5;
+    Served_Core s(config);
+    s.core.step();
+    std::this_thread::sleep_for(50ms);
+    const auto texts = s.player_texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "(change_view narrow high)\n");
+    EXPECT_EQ(s.core.synchronizer().view_width, Narrow);
+    EXPECT_EQ(s.core.synchronizer().view_quality, High);
+    // The change_view went out before the see reached the world model.
+    ASSERT_EQ(s.world.count("msg", Sensor_Message::See_Message), 1);
+}
+
+TEST(CoreWithServer, CommandPartsGoOutInOrderAndIdleSendsNothing)
+{
+    Practice_Server_Config config;
+    config.add_sense_body(1, 3);
+    config.add_see(1, 3, 3);
+    config.max_cycles = 4;
+    Served_Core s(config);
+    s.core.step();
+
+    Soccer_Command dash = Soccer_Command().dash(80);
+    dash.attach_say("hello");
+    dash.attach_turn_neck(Degree(30));
+    s.core.send_command(dash, 0);
+    Soccer_Command idle = Soccer_Command().idle();
+    idle.attach_say("quiet");
+    s.core.send_command(Soccer_Command().idle().merge(idle), 0);
+    std::this_thread::sleep_for(50ms);
+
+    const auto texts = s.player_texts();
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()),
+              (std::vector<std::string>{"(dash 80.000000000000000)\n", "(turn_neck 30.000000000000000)\n",
+                                        "(say hello)\n"}));
+    EXPECT_EQ(s.world.count("cmd", Dash_Command), 1);
+    EXPECT_EQ(s.world.count("neck"), 1);
+}
+
+// A recorded real session through the stand-in: the player becomes ready at most once per cycle,
+// only with a sense_body and a see of that cycle, and in nearly every cycle that has both.
+TEST(CoreWithServer, ReplayOfARecordedSession)
+{
+    Practice_Server_Config config;
+    std::string error;
+    ASSERT_TRUE(config.load_replay(std::string(MIRL_TEST_DATA_DIR) + "/sessions/two_a_side.tsv", "L2", error)) << error;
+    config.max_cycles = 60;
+
+    // Cycles (counted by sense_body, since the clock stands before the kick-off) that have a see
+    // of the same cycle before the next sense_body.
+    std::vector<bool> has_see;
+    int body_time = -1;
+    for (const auto& e : config.replay) {
+        if (!e.from_server) {
+            continue;
+        }
+        int t = 0;
+        if (std::sscanf(e.text.c_str(), "(sense_body %d", &t) == 1) {
+            if (static_cast<int>(has_see.size()) == config.max_cycles) {
+                break;
+            }
+            has_see.push_back(false);
+            body_time = t;
+        } else if (std::sscanf(e.text.c_str(), "(see %d", &t) == 1 && !has_see.empty() && t == body_time) {
+            has_see.back() = true;
+        }
+    }
+
+    Served_Core s(config);
+    // Per sense_body: whether a see of its cycle reached the world model (seen from the world
+    // model's side), and how many decisions were taken on it.
+    struct Cycle {
+        int time = 0;
+        bool see_delivered = false;
+        int decisions = 0;
+        int thinking_ms = 0;
+    };
+    std::vector<Cycle> cycles;
+    std::size_t scanned = 0;
+    int last_see = -1;
+    Time_Value body_at;
+    while (true) {
+        s.core.step();
+        const bool silent = s.core.server_silent();
+        for (; scanned < s.world.events.size(); ++scanned) {
+            const auto& e = s.world.events[scanned];
+            if (e.what == "msg" && e.kind == Sensor_Message::Sense_Body_Message) {
+                // While the clock stands, the see of "this" cycle may come before its body.
+                cycles.push_back({e.time, last_see == e.time, 0, 0});
+                body_at = e.at;
+            } else if (e.what == "msg" && e.kind == Sensor_Message::See_Message) {
+                last_see = e.time;
+                if (!cycles.empty() && cycles.back().time == e.time) {
+                    cycles.back().see_delivered = true;
+                }
+            } else if (e.what == "update" && !silent) {
+                ASSERT_FALSE(cycles.empty());
+                ++cycles.back().decisions;
+                cycles.back().thinking_ms = 100 - (e.at - body_at).normalized().total_msec();
+                last_see = -1;
+            }
+        }
+        if (silent) {
+            break;
+        }
+    }
+    int decided = 0, possible = 0, withheld = 0, switched = 0;
+    std::vector<int> thinking;
+    for (std::size_t i = 0; i < cycles.size() && i < has_see.size(); ++i) {
+        const Cycle& c = cycles[i];
+        EXPECT_LE(c.decisions, 1) << "cycle " << i;
+        if (c.decisions > 0) {
+            EXPECT_TRUE(c.see_delivered) << "decision without a see of its cycle, cycle " << i;
+            thinking.push_back(c.thinking_ms);
+        }
+        decided += c.decisions > 0;
+        possible += has_see[i];
+        // A cycle with a see but no decision: either its see came 15-19 ms after the body and
+        // switched the player to narrow/low, or it was withheld because the player believed itself
+        // in narrow/low already (the replay does not follow the player's change_view).
+        if (has_see[i] && c.decisions == 0) {
+            ++(c.see_delivered ? switched : withheld);
+        }
+    }
+    int narrow_low_requests = 0;
+    for (const auto& t : s.player_texts()) {
+        narrow_low_requests += t == "(change_view narrow low)\n";
+    }
+    EXPECT_LE(switched, narrow_low_requests);
+    std::sort(thinking.begin(), thinking.end());
+    ASSERT_FALSE(thinking.empty());
+    std::printf("decided in %d of %d cycles; %d had a sense_body and a see of their cycle; skipped: %d whose see "
+                "switched to narrow/low (%d such requests), %d whose see was withheld in narrow/low; thinking time "
+                "min %d median %d max %d ms\n",
+                decided, static_cast<int>(cycles.size()), possible, switched, narrow_low_requests, withheld,
+                thinking.front(), thinking[thinking.size() / 2], thinking.back());
+    EXPECT_GE(decided, possible / 2);
+}
+
+}  // namespace
