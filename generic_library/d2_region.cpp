@@ -1,6 +1,7 @@
 // The base set operations, the trivial regions, the composite region and the shared singletons.
 #include "generic_library/d2_region.h"
 
+#include <cassert>
 #include <utility>
 
 #include "generic_library/d2_basic_region.h"
@@ -93,16 +94,21 @@ D2_Region_Ptr D2_Point::clone() const { return D2_Region_Ptr(new D2_Point(*this)
 D2_Composite_Region::D2_Composite_Region(Operation operation, const D2_Region_Ptr& operand)
     : operation_(operation), operands_{operand}
 {
+    assert(operand);
 }
 
 D2_Composite_Region::D2_Composite_Region(Operation operation, const D2_Region_Ptr& first, const D2_Region_Ptr& second)
     : operation_(operation), operands_{first, second}
 {
+    assert(first && second);
 }
 
 D2_Composite_Region::D2_Composite_Region(Operation operation, std::vector<D2_Region_Ptr> operands)
     : operation_(operation), operands_(std::move(operands))
 {
+    for (const D2_Region_Ptr& r : operands_) {
+        assert(r);
+    }
 }
 
 bool D2_Composite_Region::contains(const D2_Vector& point) const
