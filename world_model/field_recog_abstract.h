@@ -1,14 +1,23 @@
 // Field_Recog_Abstract: the world model as the runtime sees it — it takes every parsed sensor
-// message and every sent command, and builds its belief once per cycle.
+// message and every sent command, builds its belief once per cycle and publishes it as an
+// immutable snapshot (Field_Recog_Snapshot, defined in field_recog_snapshot.h).
 #pragma once
 
 #include "generic_library/angle.h"
+#include "generic_library/ref_count_ptr.h"
 #include "generic_library/time_value.h"
 #include "soccer_basic_lib/sensor_message.h"
 #include "soccer_basic_lib/soccer_command.h"
 
+class SServer_Param;
+
 class Field_Recog_Abstract {
 public:
+    // The complete belief at one moment; immutable once published.
+    class Field_Recog_Snapshot;
+    // One player's estimates, copied by value.
+    class Player_Info;
+
     Field_Recog_Abstract() = default;
     Field_Recog_Abstract(const Field_Recog_Abstract&) = delete;
     Field_Recog_Abstract& operator=(const Field_Recog_Abstract&) = delete;
@@ -22,8 +31,15 @@ public:
     virtual void note_command(const Soccer_Command& c, const Time_Value& when) { (void)c, (void)when; }
     // Builds and publishes the belief of this cycle.
     virtual void update() {}
-    // The game has ended (time over, time up).
-    virtual bool game_over() const { return false; }
+    // The current snapshot; by default a fresh default snapshot on the process-wide parameter set.
+    virtual ref_count_ptr<const Field_Recog_Snapshot> snapshot() const;
     // The command last reported back as sent.
     virtual Soccer_Command last_command() const { return Soccer_Command(); }
+    // The game has ended (time over, time up): the current snapshot's game-over flag.
+    virtual bool game_over() const;
+
+    // The parameter set that snapshots use when none is given: one object for the whole run.
+    static const SServer_Param& global_param();
 };
+
+#include "world_model/field_recog_snapshot.h"

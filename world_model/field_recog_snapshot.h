@@ -1,0 +1,154 @@
+// Field_Recog_Abstract::Field_Recog_Snapshot: the agent's complete belief at one moment (itself,
+// the ball, every player, the game state and the offside and defence lines), with its records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "generic_library/ref_count_ptr.h"
+#include "soccer_basic_lib/init_info.h"
+#include "soccer_basic_lib/param_info.h"
+#include "soccer_basic_lib/play_mode.h"
+#include "soccer_basic_lib/s_side.h"
+#include "soccer_basic_lib/sensor_info.h"
+#include "soccer_basic_lib/view_mode.h"
+#include "world_model/estimates.h"
+#include "world_model/field_recog_abstract.h"
+#include "world_model/s_time.h"
+
+class SServer_Param;
+
+// One player; which player follows from the list that holds the record.
+class Field_Recog_Abstract::Player_Info {
+public:
+    Vector_Estimate coordinate;
+    Vector_Estimate velocity;
+    Angle_Estimate body_direction;  // global direction of the body
+    Angle_Estimate neck_direction;  // global direction the head faces
+    S_Time seen_time;               // last sighting
+    std::int32_t coordinate_accuracy = NEVER_KNOWN_ACCURACY;
+    std::int32_t velocity_accuracy = NEVER_KNOWN_ACCURACY;
+};
+
+struct Ball_Info {
+    Vector_Estimate coordinate;
+    Vector_Estimate velocity;
+    S_Time coordinate_time;  // of the last sensor value
+    S_Time velocity_time;
+    std::int32_t reserved = 0;
+    std::int32_t coordinate_accuracy = NEVER_KNOWN_ACCURACY;
+    std::int32_t velocity_accuracy = NEVER_KNOWN_ACCURACY;
+};
+
+struct Self_Info {
+    // Set from the body sensor.
+    bool view_width_known = false;
+    View_Width view_width = Normal;
+    bool view_quality_known = false;
+    View_Quality view_quality = High;
+
+    Value_Estimate stamina;
+    Value_Estimate effort{true, 1.0, 1.0, 1.0};
+    Value_Estimate speed{true, 0.0, 0.0, 0.0};  // the body sensor's speed amount
+    Angle_Estimate neck_angle;                  // head angle relative to the body
+    Angle_Estimate body_direction;              // global
+    Vector_Estimate coordinate;
+    Vector_Estimate velocity;
+
+    // Bookkeeping of the updater.
+    std::int32_t bookkeeping_1 = 2;
+    std::int32_t bookkeeping_2 = 1;
+    double bookkeeping_value = 0.0;
+    Angle bookkeeping_angle_1;
+    Angle bookkeeping_angle_2;
+    S_Time coordinate_time;  // of the last exact coordinate (a full state adopted)
+};
+
+// The last heard message (carried and copied along; nothing reads it yet).
+struct Heard_Message {
+    std::int32_t reserved = 0;
+    ref_count_ptr<const Hear_Info> message;
+    std::int32_t time = -1;
+    std::int32_t reserved_2 = 0;
+};
+
+// What registration said, and during the game the current play mode and score.
+struct Game_Info {
+    std::int32_t play_mode = Unknown_Mode;  // relative play mode (Play_Mode)
+    std::int32_t our_score = 0;
+    std::int32_t their_score = 0;
+    std::int32_t side = 0;                 // our field side: 1 left, 2 right, 0 unknown
+    std::int32_t self_player_number = -1;  // -1 until registered
+
+    Game_Info() = default;
+    explicit Game_Info(const Init_Info& info)
+        : play_mode(info.play_mode),
+          our_score(info.reserved1),
+          their_score(info.reserved2),
+          side(info.side),
+          self_player_number(info.player_number)
+    {
+    }
+};
+
+// The heterogeneous player types and the player parameters as the server sent them.
+struct Player_Type_Table {
+    Player_Param_Info player_param;
+    std::map<int, Player_Type_Info> types;  // by type id (values[0] of the record)
+};
+
+struct Game_State {
+    bool game_over = false;  // time over, time up, time up without a team
+    S_Time time;             // the snapshot's own time
+    Game_Info game_info;
+    std::int32_t play_mode_time = 0;     // cycle of the last play-mode change
+    std::int32_t referee_time = -1;      // cycle of the last referee record
+    Referee_Info referee;                // the last referee record
+    // Shared and never changed in place: the updater puts in a new table when a record arrives.
+    ref_count_ptr<const Player_Type_Table> player_types{new Player_Type_Table()};
+};
+
+// The last full-state record adopted.
+struct Full_State_Record {
+    std::int32_t time = -1;
+    ref_count_ptr<const Full_State_Info> info;
+};
+
+class Field_Recog_Abstract::Field_Recog_Snapshot {
+public:
+    using Player_List = std::array<Player_Info, MAX_PLAYER>;
+    using Unknown_Player_List = std::vector<Player_Info>;
+
+    // The default snapshot: nothing known, on the given parameter set (never null; the
+    // process-wide one when not given) and with the given registration data.
+    explicit Field_Recog_Snapshot(const SServer_Param* p = nullptr, const Init_Info& info = Init_Info());
+    Field_Recog_Snapshot(const Field_Recog_Snapshot&) = default;
+    Field_Recog_Snapshot& operator=(const Field_Recog_Snapshot&) = default;
+    virtual ~Field_Recog_Snapshot() = default;
+
+    const SServer_Param* param;
+    Ball_Info ball;
+    Player_List teammate;  // uniform number n at index n - 1
+    Player_List opponent;
+    Unknown_Player_List unknown_teammate;  // seen without a readable uniform number
+    Unknown_Player_List unknown_opponent;
+    Unknown_Player_List unknown_player;  // seen without a readable team
+    Self_Info self;
+    Heard_Message heard_message;
+    Game_State game_state;
+    int our_goalie_number = -1;  // -1 unknown
+    int opponent_goalie_number = -1;
+    double offside_line_x = 0.0;
+    double defense_line_x = 0.0;
+    Full_State_Record full_state;
+
+    // The line rules over the current players and ball:
+    // offside: max(0, second-largest known opponent x, known ball x);
+    // defence: min(0, second-smallest known teammate x, known ball x).
+    double compute_offside_line_x() const;
+    double compute_defense_line_x() const;
+    // Sets both line fields from the rules above.
+    void update_lines();
+};
