@@ -1,5 +1,5 @@
 // View_Width and View_Quality: the two halves of the server's view mode.
 #pragma once
 
-enum View_Width { Narrow = 1, Normal = 2, Wide = 3 };
-enum View_Quality { High = 1, Low = 2 };
+enum View_Width : int { Narrow = 1, Normal = 2, Wide = 3 };
+enum View_Quality : int { High = 1, Low = 2 };
