@@ -102,10 +102,19 @@ std::array<Fixed_SObject_Location, LANDMARK_COUNT> build_table()
     std::exit(1);
 }
 
-bool is_key_char(char c)
+// The characters of table tokens: [a-z0-9].
+constexpr std::array<bool, 256> make_key_chars()
 {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    std::array<bool, 256> chars{};
+    for (int c = 'a'; c <= 'z'; ++c) {
+        chars[static_cast<std::size_t>(c)] = true;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        chars[static_cast<std::size_t>(c)] = true;
+    }
+    return chars;
 }
+constexpr std::array<bool, 256> key_chars = make_key_chars();
 
 }  // namespace
 
@@ -168,10 +177,21 @@ Fixed_SObject_Location_Translator::Fixed_SObject_Location_Translator()
         if (!pack(static_cast<int>(views.size()), views.data(), key)) {
             internal_error();
         }
-        packed_.emplace_back(key, position);
+        std::size_t i = slot_of(key);
+        while (slots_[i].key != Packed_Key{}) {
+            if (slots_[i].key == key) {
+                internal_error();  // a name twice in the table
+            }
+            i = (i + 1) % slot_count;
+        }
+        slots_[i] = Slot{key, position};
     }
-    std::sort(packed_.begin(), packed_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::size_t Fixed_SObject_Location_Translator::slot_of(const Packed_Key& key)
+{
+    const std::uint64_t h = (key.first * 0x9E3779B97F4A7C15ULL) ^ (key.second * 0xC2B2AE3D27D4EB4FULL);
+    return static_cast<std::size_t>(h >> 55) % slot_count;
 }
 
 bool Fixed_SObject_Location_Translator::pack(int count, const std::string_view* tokens, Packed_Key& key)
@@ -182,15 +202,17 @@ bool Fixed_SObject_Location_Translator::pack(int count, const std::string_view* 
     std::uint64_t words[4] = {0, 0, 0, 0};
     for (int i = 0; i < count; ++i) {
         const std::string_view t = tokens[i];
-        if (t.empty() || t.size() > 4) {
+        const std::size_t size = t.size();
+        if (size - 1 >= 4) {  // empty, or longer than any table token
             return false;
         }
         std::uint64_t w = 0;
-        for (std::size_t j = 0; j < t.size(); ++j) {
-            if (!is_key_char(t[j])) {
+        for (std::size_t j = 0; j < size; ++j) {
+            const auto c = static_cast<unsigned char>(t[j]);
+            if (!key_chars[c]) {
                 return false;
             }
-            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(t[j])) << (8 * j);
+            w |= static_cast<std::uint64_t>(c) << (8 * j);
         }
         words[i] = w;
     }
@@ -199,24 +221,35 @@ bool Fixed_SObject_Location_Translator::pack(int count, const std::string_view* 
     return true;
 }
 
-std::pair<bool, D2_Vector> Fixed_SObject_Location_Translator::locate(int count, const std::string_view* tokens,
-                                                                     int side) const
+bool Fixed_SObject_Location_Translator::locate(int count, const std::string_view* tokens, int side,
+                                               D2_Vector& position) const
 {
-    const std::pair<bool, D2_Vector> not_found{false, D2_Vector(D2_Vector::XY, 0.0, 0.0)};
     if (count < 2 || (side != 1 && side != 2)) {
-        return not_found;
+        return false;
     }
     Packed_Key key;
     if (!pack(count, tokens, key)) {
-        return not_found;
+        return false;
     }
-    const auto it = std::lower_bound(packed_.begin(), packed_.end(), key,
-                                     [](const auto& entry, const Packed_Key& k) { return entry.first < k; });
-    if (it == packed_.end() || it->first != key) {
-        return not_found;
+    for (std::size_t i = slot_of(key);; i = (i + 1) % slot_count) {
+        const Slot& slot = slots_[i];
+        if (slot.key == key) {
+            const double sign = side == 2 ? -1.0 : 1.0;
+            position = D2_Vector(D2_Vector::XY, sign * slot.position.first, sign * slot.position.second);
+            return true;
+        }
+        if (slot.key == Packed_Key{}) {
+            return false;
+        }
     }
-    const double sign = side == 2 ? -1.0 : 1.0;
-    return {true, D2_Vector(D2_Vector::XY, sign * it->second.first, sign * it->second.second)};
+}
+
+std::pair<bool, D2_Vector> Fixed_SObject_Location_Translator::locate(int count, const std::string_view* tokens,
+                                                                     int side) const
+{
+    D2_Vector position(D2_Vector::XY, 0.0, 0.0);
+    const bool found = locate(count, tokens, side, position);
+    return {found, position};
 }
 
 std::pair<bool, D2_Vector> Fixed_SObject_Location_Translator::locate(const std::vector<std::string>& tokens,

@@ -45,6 +45,8 @@ public:
     // those of a table name.
     std::pair<bool, D2_Vector> locate(int count, const std::string_view* tokens, int side) const;
     std::pair<bool, D2_Vector> locate(const std::vector<std::string>& tokens, int side) const;
+    // The same, writing the position only when found (the parser's path).
+    bool locate(int count, const std::string_view* tokens, int side, D2_Vector& position) const;
 
     // The table keyed three ways: by the name read as an S-expression, by the name's text, and by
     // its token list.
@@ -70,6 +72,13 @@ private:
     std::map<S_Expression, Position> by_expression_;
     std::map<std::string, Position> by_name_;
     std::map<std::vector<std::string>, Position> by_tokens_;
-    // The look-up path: the token-list keys packed, sorted for binary search.
-    std::vector<std::pair<Packed_Key, Position>> packed_;
+    // The look-up path: the packed token lists in an open-addressing hash table (linear probing;
+    // an all-zero key, which no token list packs to, marks an empty slot).
+    static constexpr std::size_t slot_count = 512;
+    static std::size_t slot_of(const Packed_Key& key);
+    struct Slot {
+        Packed_Key key;
+        Position position;
+    };
+    std::array<Slot, slot_count> slots_{};
 };

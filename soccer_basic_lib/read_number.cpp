@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -60,18 +61,36 @@ const char* real(const char* p, const char* end, double& value)
         negative = *q == '-';
         ++q;
     }
-    // Find the extent of the decimal form first, so that only it is handed to the conversion
-    // (which would otherwise also take "inf", "nan" and the like).
+    // One pass finds the extent of the decimal form and gathers up to 19 significant digits, so
+    // that the common short numbers are converted without a second pass.
     const char* start = q;
     const char* r = q;
+    std::uint64_t mantissa = 0;
+    int significant = 0;    // digits gathered into the mantissa (leading zeros not counted)
+    int dropped = 0;        // integer digits beyond the 19 gathered
+    int fraction = 0;       // fraction digits gathered
     bool digits = false;
     while (r != end && is_digit(*r)) {
+        if (significant < 19) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*r - '0');
+            significant += mantissa != 0 ? 1 : 0;
+        } else {
+            ++dropped;
+        }
         ++r;
         digits = true;
     }
+    bool inexact = dropped > 0;
     if (r != end && *r == '.') {
         ++r;
         while (r != end && is_digit(*r)) {
+            if (significant < 19) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*r - '0');
+                significant += mantissa != 0 ? 1 : 0;
+                ++fraction;
+            } else {
+                inexact = true;
+            }
             ++r;
             digits = true;
         }
@@ -79,17 +98,40 @@ const char* real(const char* p, const char* end, double& value)
     if (!digits) {
         return p;
     }
+    int exponent = 0;
+    bool has_exponent = false;
     if (r != end && (*r == 'e' || *r == 'E')) {
         const char* e = r + 1;
+        bool exponent_negative = false;
         if (e != end && (*e == '+' || *e == '-')) {
+            exponent_negative = *e == '-';
             ++e;
         }
         if (e != end && is_digit(*e)) {
             while (e != end && is_digit(*e)) {
+                if (exponent < 100000) {
+                    exponent = exponent * 10 + (*e - '0');
+                }
                 ++e;
             }
+            if (exponent_negative) {
+                exponent = -exponent;
+            }
+            has_exponent = true;
             r = e;
         }
+    }
+    // Exact fast path: a mantissa below 2^53 times or divided by an exact power of ten (at most
+    // 10^22) is one correctly rounded operation.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int scale = (has_exponent ? exponent : 0) - fraction;
+    if (!inexact && mantissa < (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+        const double m = static_cast<double>(mantissa);
+        const double v = scale < 0 ? m / powers[-scale] : m * powers[scale];
+        value = negative ? -v : v;
+        return r;
     }
     double v = 0.0;
     const auto [ptr, ec] = std::from_chars(start, r, v, std::chars_format::general);

@@ -3,6 +3,7 @@
 #include "soccer_basic_lib/see_parser.h"
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -166,104 +167,153 @@ int line_id(std::string_view t, int side)
     return -1;
 }
 
-// Interprets the name and stores the entry in its list; false refuses the message.
-bool add_entry(int n, const std::string_view* t, Seen_Object& o, int side, const std::string& team_name,
-               See_Info& info)
+// Interprets the name and appends the entry, with its observation, to its list; false refuses the
+// message.
+bool add_entry(int n, const std::string_view* t, int side, const std::string& team_name,
+               const Fixed_SObject_Location_Translator& translator, Seen_Object& o, See_Info& info)
 {
     if (n == 0 || t[0].empty()) {
         return false;
     }
     const std::string_view t1 = t[0];
-    const bool lower = t1.front() >= 'a' && t1.front() <= 'z';
-    o.in_view = lower;
+    const char initial = t1.front();
+    o.in_view = initial >= 'a' && initial <= 'z';
 
-    if (t1 == "b" || t1 == "B" || t1 == "ball" || t1 == "Ball") {
-        if (n != 1) {
-            return false;
-        }
-        info.balls.push_back(Seen_Ball{o});
-        return true;
-    }
-    if (t1 == "p" || t1 == "player") {
-        Seen_Player player;
-        if (n >= 2) {
-            player.side = is_own_team(t[1], team_name) ? Our_Side : Opponent_Side;
-        }
-        if (n >= 3) {
-            const int number = uniform_number(t[2]);
-            if (number < 1 || number > MAX_PLAYER) {
+    switch (initial) {
+    case 'f':
+    case 'F':
+        if (t1.size() == 1 || t1.substr(1) == "lag") {
+            // A flag needs a name after "f"; "F" alone is one sensed outside the view cone.
+            if (n == 1 && initial != 'F') {
                 return false;
             }
-            player.number = number;
-            player.number_known = true;
+            Seen_Landmark flag;
+            flag.is_flag = true;
+            if (n >= 2) {
+                flag.identified = translator.locate(n, t, side, flag.position);
+            }
+            flag.observation = o;
+            info.landmarks.push_back(std::move(flag));
+            return true;
         }
-        if (n == 4) {
-            if (t[3] != "goalie") {
+        break;
+    case 'p':
+        if (t1.size() == 1 || t1.substr(1) == "layer") {
+            Seen_Player player;
+            if (n >= 2) {
+                player.side = is_own_team(t[1], team_name) ? Our_Side : Opponent_Side;
+            }
+            if (n >= 3) {
+                const int number = uniform_number(t[2]);
+                if (number < 1 || number > MAX_PLAYER) {
+                    return false;
+                }
+                player.number = number;
+                player.number_known = true;
+            }
+            if (n == 4) {
+                if (t[3] != "goalie") {
+                    return false;
+                }
+                player.goalie = true;
+            }
+            player.observation = o;
+            info.players.push_back(std::move(player));
+            return true;
+        }
+        break;
+    case 'P':
+        if (t1.size() == 1 || t1.substr(1) == "layer") {
+            if (n != 1) {
                 return false;
             }
-            player.goalie = true;
+            Seen_Player player;
+            player.observation = o;
+            info.players.push_back(std::move(player));
+            return true;
         }
-        player.observation = o;
-        info.players.push_back(player);
-        return true;
-    }
-    if (t1 == "P" || t1 == "Player") {
-        if (n != 1) {
-            return false;
+        break;
+    case 'b':
+    case 'B':
+        if (t1.size() == 1 || t1.substr(1) == "all") {
+            if (n != 1) {
+                return false;
+            }
+            info.balls.push_back(Seen_Ball{o});
+            return true;
         }
-        Seen_Player player;
-        player.observation = o;
-        info.players.push_back(player);
-        return true;
-    }
-    if (t1 == "g" || t1 == "goal") {
-        if (n != 2 || (t[1] != "l" && t[1] != "r")) {
-            return false;
+        break;
+    case 'g':
+        if (t1.size() == 1 || t1.substr(1) == "oal") {
+            if (n != 2 || (t[1] != "l" && t[1] != "r")) {
+                return false;
+            }
+            Seen_Landmark goal;
+            goal.is_flag = false;
+            goal.identified = translator.locate(n, t, side, goal.position);
+            goal.observation = o;
+            info.landmarks.push_back(std::move(goal));
+            return true;
         }
-        Seen_Landmark goal;
-        goal.is_flag = false;
-        const auto [found, position] = Fixed_SObject_Location_Translator::instance().locate(n, t, side);
-        goal.identified = found;
-        goal.position = position;
-        goal.observation = o;
-        info.landmarks.push_back(goal);
-        return true;
-    }
-    if (t1 == "G" || t1 == "Goal") {
-        if (n != 1) {
-            return false;
+        break;
+    case 'G':
+        if (t1.size() == 1 || t1.substr(1) == "oal") {
+            if (n != 1) {
+                return false;
+            }
+            Seen_Landmark goal;
+            goal.is_flag = false;
+            goal.observation = o;
+            info.landmarks.push_back(std::move(goal));
+            return true;
         }
-        Seen_Landmark goal;
-        goal.is_flag = false;
-        goal.observation = o;
-        info.landmarks.push_back(goal);
-        return true;
-    }
-    if (t1 == "f" || t1 == "F" || t1 == "flag" || t1 == "Flag") {
-        if (n == 1 && t1.front() != 'F') {
-            return false;
+        break;
+    case 'l':
+        if (t1.size() == 1 || t1.substr(1) == "ine") {
+            if (n != 2) {
+                return false;
+            }
+            const int id = line_id(t[1], side);
+            if (id < 0) {
+                return false;
+            }
+            info.lines.push_back(Seen_Line{id, o});
+            return true;
         }
-        Seen_Landmark flag;
-        flag.is_flag = true;
-        const auto [found, position] = Fixed_SObject_Location_Translator::instance().locate(n, t, side);
-        flag.identified = found;
-        flag.position = position;
-        flag.observation = o;
-        info.landmarks.push_back(flag);
-        return true;
-    }
-    if (t1 == "l" || t1 == "line") {
-        if (n != 2) {
-            return false;
-        }
-        const int id = line_id(t[1], side);
-        if (id < 0) {
-            return false;
-        }
-        info.lines.push_back(Seen_Line{id, o});
-        return true;
+        break;
+    default:
+        break;
     }
     return false;
+}
+
+// Reserves each list for the objects the message names, judged by the first letter after each
+// "((", so that every list is allocated once.
+void reserve_lists(const char* p, const char* end, See_Info& info)
+{
+    std::size_t balls = 0, players = 0, landmarks = 0, lines = 0;
+    while (end - p >= 3) {
+        const void* found = std::memchr(p, '(', static_cast<std::size_t>(end - p - 2));
+        if (found == nullptr) {
+            break;
+        }
+        p = static_cast<const char*>(found) + 1;
+        if (*p != '(') {
+            continue;
+        }
+        ++p;
+        switch (*p) {
+        case 'b': case 'B': ++balls; break;
+        case 'p': case 'P': ++players; break;
+        case 'f': case 'F': case 'g': case 'G': ++landmarks; break;
+        case 'l': ++lines; break;
+        default: break;
+        }
+    }
+    info.balls.reserve(balls);
+    info.players.reserve(players);
+    info.landmarks.reserve(landmarks);
+    info.lines.reserve(lines);
 }
 
 // After the message's closing ")": one newline or one space may follow, then the end.
@@ -298,6 +348,8 @@ bool parse_see(const std::string& text, int side, const std::string& team_name, 
         if (!in.skip(' ')) {
             return false;
         }
+        reserve_lists(in.p, in.end, *info);
+        const Fixed_SObject_Location_Translator& translator = Fixed_SObject_Location_Translator::instance();
         std::string_view tokens[max_name_tokens];
         double numbers[max_numbers];
         for (;;) {
@@ -310,10 +362,8 @@ bool parse_see(const std::string& text, int side, const std::string& team_name, 
             const int n = read_name(in, tokens);
             const int k = read_numbers(in, numbers);
             Seen_Object observation;
-            if (!make_observation(k, numbers, observation)) {
-                return false;
-            }
-            if (!add_entry(n, tokens, observation, side, team_name, *info)) {
+            if (!make_observation(k, numbers, observation) ||
+                !add_entry(n, tokens, side, team_name, translator, observation, *info)) {
                 return false;
             }
         }

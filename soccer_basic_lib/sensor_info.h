@@ -59,14 +59,15 @@ struct Body_Info {
     int change_view_count = 0;
 };
 
+// One player's true state, in our team's frame.
 struct Full_State_Player {
     bool known = false;
     D2_Vector position{D2_Vector::XY, 0.0, 0.0};
     D2_Vector velocity{D2_Vector::XY, 0.0, 0.0};
-    Angle body_direction;
-    Angle neck_direction;
-    double seventh_value = 0.0;
-    double eighth_value = 0.0;
+    Angle body_direction;  // absolute, in [-PI, PI)
+    Angle neck_direction;  // relative to the body, as the server gives it, in [-PI, PI)
+    double seventh_value = 0.0;  // passed on unread (the server's stamina)
+    double eighth_value = 0.0;   // passed on unread (the server's effort)
 };
 
 // The true state of the field; entry n - 1 is uniform number n.
