@@ -5,8 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-20000}
 "$root/scripts/install_deps.sh"
-CXX=clang++ "$root/scripts/build.sh" build-fuzz -DMIRL_FUZZ=ON -DMIRL_TESTS=OFF -DMIRL_BENCH=OFF \
-  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if ! log=$(CXX=clang++ "$root/scripts/build.sh" build-fuzz -DMIRL_FUZZ=ON -DMIRL_TESTS=OFF -DMIRL_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ 2>&1); then
+  echo "$log" | grep -v '^\[' | tail -n 60
+  echo "fuzz build failed"
+  exit 1
+fi
 for target in "$root"/build-fuzz/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")

@@ -39,6 +39,8 @@ public:
     virtual int change_view(View_Width width, View_Quality quality, int interval_usec);
     virtual int sense_body(int interval_usec);
     virtual int turn_neck(const Angle& direction, int interval_usec);
+    // Raw texts go through the channel's send.
+    using Communication_Cannel<UDP_Connection>::send;
     // Sends the main part of c (kinds that send nothing give -1); change_player_type is never paced.
     virtual int send(const Soccer_Command& c, int interval_usec);
 
