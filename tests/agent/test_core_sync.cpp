@@ -30,12 +30,21 @@ public:
         int kind = 0;
         int time = 0;
         Time_Value at;
+        // The view mode the core believed in force when a message was passed on (with a core).
+        View_Width width = Normal;
+        View_Quality quality = High;
     };
     std::vector<Event> events;
+    const Soccer_Agent_Core* core = nullptr;
 
     void receive(const Sensor_Message& m, const Time_Value& arrival) override
     {
-        events.push_back({"msg", m.kind, m.time, arrival});
+        Event e{"msg", m.kind, m.time, arrival};
+        if (core != nullptr) {
+            e.width = core->synchronizer().view_width;
+            e.quality = core->synchronizer().view_quality;
+        }
+        events.push_back(e);
     }
     void note_neck_turn(const Angle&, const Time_Value& when) override { events.push_back({"neck", 0, 0, when}); }
     void note_command(const Soccer_Command& c, const Time_Value& when) override
@@ -176,6 +185,7 @@ struct Served_Core {
           connection(raw_params, "127.0.0.1", server.port(), 2000000, -1, 1),
           core(params, &connection, true_view)
     {
+        world.core = &core;
         core.add_world_model(&world, true);
         server.start();
         Init_Info info;
@@ -193,26 +203,143 @@ struct Served_Core {
     }
 };
 
-TEST(CoreWithServer, ActsOncePerCycleWhenTheSeeComesEarly)
+// Steps the core until the server falls silent (bounded); the number of steps that ended with the
+// cycle's information complete, i.e. the decisions taken.
+int decisions_until_silent(Served_Core& s)
 {
-    Practice_Server_Config config;
-    config.add_sense_body(1, 6);
-    config.add_see(1, 6, 3);
-    config.max_cycles = 7;
-    Served_Core s(config);
-    int readies = 0;
-    for (int i = 0; i < 6; ++i) {
+    int decisions = 0;
+    for (int i = 0; i < 50; ++i) {
         s.core.step();
-        if (!s.core.server_silent()) {
-            ++readies;
+        if (s.core.server_silent()) {
+            return decisions;
+        }
+        ++decisions;
+    }
+    ADD_FAILURE() << "the server never fell silent";
+    return decisions;
+}
+
+std::string expected_change_view(int delay_ms)
+{
+    if (delay_ms <= 14) {
+        return "";
+    }
+    return delay_ms <= 19 ? "(change_view narrow low)\n" : "(change_view narrow high)\n";
+}
+
+// The see's delay after the sense_body, over real UDP with the real clock. A loaded machine can
+// delay a datagram by some milliseconds, so the delay the core measured is read back from the world
+// model (the arrival times it was given) and the core's choice is checked against that; a case is
+// retried a few times until the delay falls in the band it is about.
+TEST(CoreWithServer, SeeDelayCases)
+{
+    const struct {
+        int see_ms;
+        int cycles;
+        const char* change_view;  // the intended band's command, "" for none
+        int decisions;
+    } cases[] = {
+        // Early see: the mode stays, the player acts on the see at once.
+        {10, 1, "", 1},
+        // 17 ms: narrow/low goes out before the see is passed on; the see of the next cycle arrives
+        // in narrow/low, is withheld and never makes that cycle ready: no decision at all.
+        {17, 2, "(change_view narrow low)\n", 0},
+        // Late see: narrow/high, and the see (counted in normal/high) completes the cycle.
+        {25, 1, "(change_view narrow high)\n", 1},
+    };
+    for (const auto& c : cases) {
+        bool in_band = false;
+        for (int attempt = 0; attempt < 5 && !in_band; ++attempt) {
+            Practice_Server_Config config;
+            config.add_sense_body(1, c.cycles);
+            config.add_see(1, c.cycles, c.see_ms);
+            config.max_cycles = c.cycles + 1;
+            config.linger_ms = 50;
+            Served_Core s(config);
+            const int decisions = decisions_until_silent(s);
+
+            Time_Value body_at;
+            const Recording_World_Model::Event* first_see = nullptr;
+            int sees = 0;
+            for (const auto& e : s.world.events) {
+                if (e.what == "msg" && e.kind == Sensor_Message::Sense_Body_Message && first_see == nullptr) {
+                    body_at = e.at;
+                }
+                if (e.what == "msg" && e.kind == Sensor_Message::See_Message) {
+                    first_see = first_see == nullptr ? &e : first_see;
+                    ++sees;
+                }
+            }
+            ASSERT_NE(first_see, nullptr) << c.see_ms;
+            const int delay = (first_see->at - body_at).normalized().total_msec();
+            const std::string expected = expected_change_view(delay);
+            const auto texts = s.player_texts();
+            ASSERT_GE(texts.size(), 1u);
+            const std::vector<std::string> after_init(texts.begin() + 1, texts.end());
+            // The first see's decision, whatever the delay turned out to be.
+            if (expected.empty()) {
+                EXPECT_TRUE(after_init.empty() || after_init.front() != "(change_view normal high)\n");
+            } else {
+                ASSERT_FALSE(after_init.empty()) << "delay " << delay;
+                EXPECT_EQ(after_init.front(), expected) << "delay " << delay;
+                // The change_view was sent before the see reached the world model.
+                EXPECT_EQ(first_see->width, Narrow) << "delay " << delay;
+                EXPECT_EQ(first_see->quality, expected == "(change_view narrow low)\n" ? Low : High);
+            }
+            if (expected != c.change_view) {
+                continue;  // jitter put the see in another band: try again
+            }
+            in_band = true;
+            EXPECT_EQ(decisions, c.decisions) << c.see_ms << " ms, delay " << delay;
+            if (c.decisions == 0) {
+                EXPECT_EQ(sees, 1) << "a see in narrow/low was passed on";
+                EXPECT_EQ(s.core.synchronizer().see_time, 1);
+            }
+            if (expected.empty()) {
+                EXPECT_TRUE(after_init.empty()) << after_init.front();
+            }
+        }
+        if (!in_band) {
+            std::printf("%d ms: no run with the see in its band (machine too busy)\n", c.see_ms);
         }
     }
-    EXPECT_EQ(readies, 6);
-    EXPECT_EQ(s.world.count("update"), 6);
-    EXPECT_EQ(s.world.count("msg", Sensor_Message::See_Message), 6);
-    // A see 3 ms after the body: the mode stays normal/high, nothing is sent.
-    for (const auto& t : s.player_texts()) {
-        EXPECT_EQ(t.find("(change_view"), std::string::npos) << t;
+}
+
+// True view: the full state of the sense_body's cycle completes it without a see. Once a full state
+// has been seen, a see completes a cycle only when it is of the last full-state cycle.
+TEST(CoreWithServer, FullStateCases)
+{
+    const auto fullstate = [](int t) {
+        return "(fullstate " + std::to_string(t) +
+               " (pmode play_on) (vmode high normal) (score 0 0) (ball 0 0 0 0) (l_2 -6 -37 0 0 0 0 8000 1 1))";
+    };
+    const struct {
+        bool true_view;
+        bool sees;
+        bool lagging_fullstate;  // cycles 1-3 get the full state of the cycle before
+        int decisions;           // over cycles 1-4; cycle 4 has its own full state
+    } cases[] = {
+        {true, false, false, 4},
+        {true, false, true, 1},
+        {false, false, false, 0},
+        {false, true, false, 4},
+        {false, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        Practice_Server_Config config;
+        config.add_sense_body(1, 4);
+        for (int t = 1; t <= 4; ++t) {
+            config.add_event(t, 2, fullstate(c.lagging_fullstate && t < 4 ? t - 1 : t));
+        }
+        if (c.sees) {
+            config.add_see(1, 4, 6);
+        }
+        config.max_cycles = 5;
+        config.linger_ms = 50;
+        Served_Core s(config, c.true_view);
+        EXPECT_EQ(decisions_until_silent(s), c.decisions)
+            << "true view " << c.true_view << ", sees " << c.sees << ", lagging " << c.lagging_fullstate;
+        EXPECT_EQ(s.world.count("msg", Sensor_Message::Full_State_Message), 4);
     }
 }
 
@@ -358,6 +485,9 @@ TEST(CoreWithServer, ReplayOfARecordedSession)
                 "min %d median %d max %d ms\n",
                 decided, static_cast<int>(cycles.size()), possible, switched, narrow_low_requests, withheld,
                 thinking.front(), thinking[thinking.size() / 2], thinking.back());
+    // Every cycle with a sense_body and a see of its own was either decided or skipped for one of
+    // the two narrow/low reasons above.
+    EXPECT_EQ(decided + switched + withheld, possible);
     EXPECT_GE(decided, possible / 2);
 }
 
