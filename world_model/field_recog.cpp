@@ -1,0 +1,828 @@
+// The world model update: sensor intake, referee handling, and the cycle step that turns the
+// previous belief and this cycle's records into the next one.
+#include "world_model/field_recog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "generic_library/d2_basic_region.h"
+#include "generic_library/debug_stream.h"
+#include "soccer_basic_lib/play_mode.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "world_model/self_localization.h"
+
+namespace {
+
+using State = Field_Recog::Field_Recog_State;
+using Player_Info = Field_Recog_Abstract::Player_Info;
+
+// Interval ends that differ by less than this count as equal.
+const double ANGLE_TOLERANCE = Degree(1e-6).radian();
+// Half the narrow view cone, less a margin for the observation and estimate errors.
+const double SURE_VIEW_HALF_ANGLE = Degree(22.5 - 5.0).radian();
+// Beyond these distances an object in the view cone may go unreported (ball) or unnumbered
+// (teammates).
+constexpr double BALL_SURE_VIEW_DISTANCE = 39.0;
+constexpr double TEAMMATE_SURE_VIEW_DISTANCE = 35.0;
+// Margin under the visible distance within which the ball is always sensed.
+constexpr double BALL_SENSE_MARGIN = 0.5;
+// Difference between a predicted and a seen ball position beyond which the prediction is dropped.
+constexpr double BAD_BALL_UPDATE_DISTANCE = 0.15;
+// Widening of the reported stamina interval when the prediction is tested against it.
+constexpr double STAMINA_TOLERANCE = 1e-6;
+// Slack of the body-direction check against the truth.
+const double BODY_CHECK_SLACK = Degree(0.05).radian();
+
+D2_Vector zero_vector() { return D2_Vector(D2_Vector::XY, 0.0, 0.0); }
+
+double normalized(double radian) { return Math_Extention::wrap_radian(radian); }
+
+// The accuracy after `by` more points of doubt; never-known stays, and it never wraps round.
+std::int32_t lowered(std::int32_t accuracy, std::int32_t by)
+{
+    if (accuracy == NEVER_KNOWN_ACCURACY) {
+        return accuracy;
+    }
+    const std::int64_t r = static_cast<std::int64_t>(accuracy) - by;
+    return r <= NEVER_KNOWN_ACCURACY ? NEVER_KNOWN_ACCURACY + 1 : static_cast<std::int32_t>(r);
+}
+
+Vector_Estimate exact_vector(const D2_Vector& v)
+{
+    Vector_Estimate e;
+    e.known = true;
+    e.region = D2_Region_Ptr(new D2_Point(v));
+    e.value = v;
+    return e;
+}
+
+Vector_Estimate loose_vector(const D2_Vector& v)
+{
+    Vector_Estimate e;
+    e.known = true;
+    e.region = D2_Region::universal_region();
+    e.value = v;
+    return e;
+}
+
+Angle_Estimate exact_angle(const Angle& a)
+{
+    Angle_Estimate e;
+    e.known = true;
+    e.min = a;
+    e.max = a;
+    e.value = a;
+    return e;
+}
+
+Angle clamp_angle(const Angle& a, const Angle& lo, const Angle& hi)
+{
+    return Radian(std::clamp(a.radian(), lo.radian(), hi.radian()));
+}
+
+bool is_goal_mode(int mode) { return mode == Our_Goal_Mode || mode == Their_Goal_Mode; }
+
+bool is_kick_off_mode(int mode)
+{
+    return mode == Before_Kick_Off_Mode || mode == Our_Kick_Off_Mode || mode == Their_Kick_Off_Mode;
+}
+
+// The ball moves freely only in these modes; in every set play it lies still.
+bool ball_moves_freely(int mode)
+{
+    return mode == Play_On_Mode || mode == Time_Over_Mode || mode == Our_Goal_Kick_Mode ||
+           mode == Their_Goal_Kick_Mode || mode == Unknown_Mode;
+}
+
+// Whether an object at rel (from the agent) lies well inside the narrow view cone of a face
+// direction and nearer than `distance`.
+bool surely_in_view(const D2_Vector& rel, double face, double distance)
+{
+    return std::fabs(normalized(rel.theta().radian() - face)) <= SURE_VIEW_HALF_ANGLE && rel.r() < distance;
+}
+
+}  // namespace
+
+Field_Recog::Field_Recog_State::Field_Recog_State(const SServer_Param* p, const Init_Info& info)
+    : Field_Recog_Snapshot(p, info)
+{
+}
+
+Field_Recog::Field_Recog(const SServer_Param& param, const Init_Info& info, bool goalie, bool true_view)
+    : param_(&param), goalie_(goalie), true_view_(true_view)
+{
+    State* s = new State(param_, info);
+    s->game_state.play_mode_time = 0;
+    s->self.coordinate = exact_vector(param_->initial_position(info.side, info.player_number));
+    s->self.velocity = exact_vector(zero_vector());
+    s->ball.coordinate = exact_vector(zero_vector());
+    s->ball.velocity = exact_vector(zero_vector());
+    s->self.view_width_known = true;
+    s->self.view_quality_known = true;
+    const double stamina = SServer_Param::stamina_max();
+    s->self.stamina = Value_Estimate{true, stamina, stamina, stamina};
+    s->self.effort = Value_Estimate{true, 1.0, 1.0, 1.0};
+    s->self.speed = Value_Estimate{true, 0.0, 0.0, 0.0};
+    s->self.neck_angle = exact_angle(Radian(0.0));
+    s->self.body_direction = exact_angle(Radian(0.0));
+    if (goalie_) {
+        s->our_goalie_number = info.player_number;
+    }
+    published_.reset(s);
+    working_.reset(new State(*published_));
+}
+
+ref_count_ptr<const Field_Recog_Abstract::Field_Recog_Snapshot> Field_Recog::snapshot() const
+{
+    return published_;
+}
+
+Soccer_Command Field_Recog::last_command() const
+{
+    Soccer_Command c = working_->last_command;
+    if (working_->neck_turn_pending) {
+        c.attach(Soccer_Command().turn_neck(working_->neck_turn));
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Intake
+
+void Field_Recog::receive(const Sensor_Message& m, const Time_Value& arrival)
+{
+    State& W = *working_;
+    switch (m.kind) {
+    case Sensor_Message::See_Message:
+        if (!m.see) {
+            return;
+        }
+        W.see = m.see;
+        W.record_time[State::See_Record] = m.time;
+        W.see_arrival = arrival;
+        break;
+    case Sensor_Message::Sense_Body_Message:
+        if (!m.body) {
+            return;
+        }
+        W.body = m.body;
+        W.record_time[State::Body_Record] = m.time;
+        W.body_arrival = arrival;
+        break;
+    case Sensor_Message::Full_State_Message:
+        if (!m.fullstate) {
+            return;
+        }
+        W.full_state_info = m.fullstate;
+        W.record_time[State::Full_State_Record_Slot] = m.time;
+        W.full_state_arrival = arrival;
+        break;
+    case Sensor_Message::Referee_Message:
+        if (!m.referee) {
+            return;
+        }
+        take_referee(*m.referee, m.time);
+        break;
+    case Sensor_Message::Player_Param_Message:
+    case Sensor_Message::Player_Type_Message: take_player_type(m); break;
+    case Sensor_Message::Hear_Message:
+    case Sensor_Message::Server_Param_Message: break;
+    default: return;  // unclassified texts, error replies, nothing received: not records
+    }
+    W.record_time[State::Latest_Record] = std::max(W.record_time[State::Latest_Record], m.time);
+}
+
+void Field_Recog::take_referee(const Referee_Info& r, int time)
+{
+    Game_State& g = working_->game_state;
+    Game_Info& info = g.game_info;
+    bool mode_set = false;
+    const auto set_mode = [&](int mode) {
+        info.play_mode = mode;
+        mode_set = true;
+    };
+    switch (r.kind) {
+    case Referee_Info::One_of_Play_Modes:
+        set_mode(r.play_mode);
+        if (r.play_mode == Time_Over_Mode) {
+            g.game_over = true;
+        }
+        break;
+    case Referee_Info::Time_Up:
+    case Referee_Info::Time_Up_Without_A_Team: g.game_over = true; break;
+    case Referee_Info::Goal:
+        if (r.side == Our_Side) {
+            info.our_score = r.value;
+        } else if (r.side == Opponent_Side) {
+            info.their_score = r.value;
+        }
+        set_mode(Before_Kick_Off_Mode);
+        break;
+    case Referee_Info::Offside:
+        if (r.side == Our_Side) {
+            set_mode(Their_Free_Kick_Mode);
+        } else if (r.side == Opponent_Side) {
+            set_mode(Our_Free_Kick_Mode);
+        }
+        break;
+    default: break;
+    }
+    if (r.kind != Referee_Info::One_of_Play_Modes) {
+        g.referee = r;
+        g.referee_time = time;
+    }
+    if (mode_set) {
+        g.play_mode_time = time;
+    }
+}
+
+void Field_Recog::take_player_type(const Sensor_Message& m)
+{
+    Game_State& g = working_->game_state;
+    Player_Type_Table* table = g.player_types ? new Player_Type_Table(*g.player_types) : new Player_Type_Table();
+    if (m.kind == Sensor_Message::Player_Param_Message && m.player_param) {
+        table->player_param = *m.player_param;
+    } else if (m.kind == Sensor_Message::Player_Type_Message && m.player_type && !m.player_type->values.empty()) {
+        const double id = m.player_type->values.front();
+        if (std::isfinite(id) && id >= 0.0 && id < 1e6) {
+            table->types[static_cast<int>(id)] = *m.player_type;
+        }
+    }
+    g.player_types.reset(table);
+}
+
+void Field_Recog::note_neck_turn(const Angle& moment, const Time_Value& when)
+{
+    State& W = *working_;
+    W.neck_turn_pending = true;
+    W.neck_turn = clamp_angle(moment, SServer_Param::min_neck_moment(), SServer_Param::max_neck_moment());
+    W.neck_turn_time = when;
+}
+
+void Field_Recog::note_command(const Soccer_Command& c, const Time_Value& when)
+{
+    (void)when;
+    // A view, say or neck command sent on its own becomes a part, so that the body command of the
+    // cycle still takes the main place.
+    working_->last_command.merge(Soccer_Command::from(c));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update
+
+void Field_Recog::update()
+{
+    State& W = *working_;
+    const State& P = *published_;
+    try {
+        build(W, P);
+    } catch (const std::exception& e) {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## update failed: " << e.what() << std::endl;
+        }
+    } catch (...) {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## update failed" << std::endl;
+        }
+    }
+    publish();
+}
+
+void Field_Recog::build(State& W, const State& P)
+{
+    const SServer_Param& param = *param_;
+    const Soccer_Command& cmd = W.last_command;
+    const int mode = W.game_state.game_info.play_mode;
+
+    // 1. Time: a new cycle, or one more update while the clock stands.
+    const std::int32_t latest = W.record_time[State::Latest_Record];
+    W.game_state.time = latest != P.game_state.time.cycle ? S_Time(latest, 0)
+                                                          : S_Time(P.game_state.time.cycle, P.game_state.time.count + 1);
+    const std::int32_t now = W.game_state.time.cycle;
+
+    // 2. Freshness.
+    const bool body_new = W.body && W.record_time[State::Body_Record] == now;
+    const bool see_new = W.see && W.record_time[State::See_Record] == now;
+    const bool full_new = W.full_state_info && W.record_time[State::Full_State_Record_Slot] == now;
+    const bool neck_executed = !body_new || !P.body || P.body->turn_neck_count < W.body->turn_neck_count;
+
+    // 3. The full state of this cycle.
+    if (full_new) {
+        W.full_state.time = now;
+        W.full_state.info = W.full_state_info;
+    }
+
+    // 4. Neck angle relative to the body.
+    Angle_Estimate neck = P.self.neck_angle;
+    if (W.neck_turn_pending && neck_executed) {
+        const Angle& lo = SServer_Param::min_neck_angle();
+        const Angle& hi = SServer_Param::max_neck_angle();
+        neck.min = clamp_angle(neck.min + W.neck_turn, lo, hi);
+        neck.max = clamp_angle(neck.max + W.neck_turn, lo, hi);
+        neck.value = clamp_angle(neck.value + W.neck_turn, lo, hi);
+    }
+    if (body_new && W.body->has_head_angle) {
+        const Angle_Range sensed = param.neck_angle_range(W.body->head_angle);
+        double lo = std::max(neck.min.radian(), sensed.min.radian());
+        double hi = std::min(neck.max.radian(), sensed.max.radian());
+        if (!neck.known || lo > hi + ANGLE_TOLERANCE) {  // the belief contradicts the sensor
+            lo = sensed.min.radian();
+            hi = sensed.max.radian();
+        } else if (lo > hi) {
+            lo = hi = (lo + hi) / 2.0;
+        }
+        neck.known = true;
+        neck.min = Radian(lo);
+        neck.max = Radian(hi);
+        neck.value = Radian((lo + hi) / 2.0);
+    }
+    W.self.neck_angle = neck;
+    if (body_new) {
+        W.self.view_width_known = true;
+        W.self.view_width = W.body->view_width;
+        W.self.view_quality_known = true;
+        W.self.view_quality = W.body->view_quality;
+    }
+
+    // 5. Localization from this cycle's sight.
+    std::optional<Self_Localization> loc;
+    if (see_new) {
+        loc.emplace(W.see, param, neck.min, neck.max);
+    }
+
+    // 6. Goalkeepers.
+    W.our_goalie_number = P.our_goalie_number;
+    W.opponent_goalie_number = P.opponent_goalie_number;
+    if (loc) {
+        if (W.our_goalie_number == -1) {
+            W.our_goalie_number = loc->our_goalie_number();
+        }
+        if (W.opponent_goalie_number == -1) {
+            W.opponent_goalie_number = loc->opponent_goalie_number();
+        }
+    }
+
+    // 7. Stamina and effort.
+    if (body_new) {
+        const Body_Info& b = *W.body;
+        W.self.effort = Value_Estimate{true, b.effort, b.effort, b.effort};
+        const double max = SServer_Param::stamina_max();
+        double lo = P.self.stamina.min;
+        double hi = P.self.stamina.max;
+        if (cmd.kind() == Dash_Command) {
+            const double cost = param.dash_stamina_cost(cmd.dash_power());
+            lo = std::max(0.0, lo - cost);
+            hi = std::max(0.0, hi - cost);
+        }
+        lo = std::min(max, lo + SServer_Param::stamina_inc_max());
+        hi = std::min(max, hi + SServer_Param::stamina_inc_max());
+        const Real_Range sensed = param.stamina_range(b.stamina);
+        const double middle = (lo + hi) / 2.0;
+        if (!(P.self.stamina.known && sensed.min - STAMINA_TOLERANCE < middle &&
+              middle < sensed.max + STAMINA_TOLERANCE)) {
+            lo = sensed.min;
+            hi = sensed.max;
+        }
+        W.self.stamina = Value_Estimate{true, lo, hi, (lo + hi) / 2.0};
+    }
+
+    // 8. Speed.
+    if (body_new) {
+        const Real_Range r = param.fine_range(W.body->speed);
+        W.self.speed = Value_Estimate{true, r.min, r.max, W.body->speed};
+    } else {
+        const double v = SServer_Param::player_speed_max();
+        W.self.speed = Value_Estimate{true, -v, v, 0.0};
+    }
+
+    // 9. Body direction: seen, or the previous one turned by the turn command.
+    const bool sighted_body = loc && loc->body_direction().known;
+    if (sighted_body) {
+        W.self.body_direction = loc->body_direction();
+    } else if (cmd.kind() == Turn_Command) {
+        const Angle turned = param.turn_angle_for_moment(cmd.turn_moment(), P.self.speed.value);
+        Angle_Estimate body = P.self.body_direction;
+        body.value = (body.value + turned).normalize();
+        body.min = body.min + turned;
+        body.max = body.max + turned;
+        if (body.max < body.min) {
+            std::swap(body.min, body.max);
+        }
+        W.self.body_direction = body;
+    } else {
+        W.self.body_direction = P.self.body_direction;
+    }
+
+    // 11. Self velocity (needed by the localization for the velocities of what was seen).
+    {
+        Angle direction = W.self.body_direction.value;
+        if (body_new) {
+            direction = (W.body->speed_direction + W.self.body_direction.value + W.self.neck_angle.value).normalize();
+        }
+        W.self.velocity = loose_vector(D2_Vector(D2_Vector::Pole, W.self.speed.value, direction.radian()));
+        if (loc) {
+            loc->set_self_velocity(W.self.velocity);
+        }
+    }
+
+    // 10. Self coordinate.
+    const bool move_back = cmd.kind() == Move_Command && cmd.move_x() < 0.0;
+    const bool move_forward = cmd.kind() == Move_Command && cmd.move_x() > 0.0;
+    if (move_back) {
+        W.self.coordinate = exact_vector(D2_Vector(D2_Vector::XY, cmd.move_x(), cmd.move_y()));
+    } else if ((mode == Before_Kick_Off_Mode || is_goal_mode(mode)) && !move_forward && P.self.coordinate.known &&
+               P.self.coordinate.value.x() < 0.0) {
+        W.self.coordinate = P.self.coordinate;
+    } else if (loc && loc->self_coordinate().known) {
+        W.self.coordinate = loc->self_coordinate();
+        W.self.body_direction = loc->body_direction();
+    } else {
+        W.self.coordinate = P.self.coordinate;
+    }
+
+    // 12, 13.
+    update_ball(W, P, loc ? &*loc : nullptr, see_new);
+    update_players(W, P, loc ? &*loc : nullptr, see_new);
+
+    // 14. Diagnostics against the truth.
+    if (full_new && body_new && !true_view_ && mode == Play_On_Mode) {
+        diagnose(W);
+    }
+
+    // 15. True view.
+    if (true_view_ && full_new) {
+        adopt_full_state(W);
+    }
+
+    // 16. Lines.
+    W.update_lines();
+}
+
+void Field_Recog::update_ball(State& W, const State& P, const Self_Localization* loc, bool see_new)
+{
+    const SServer_Param& param = *param_;
+    const Soccer_Command& cmd = W.last_command;
+    const int mode = W.game_state.game_info.play_mode;
+    Ball_Info& ball = W.ball;
+    auto& dout = debug_stream();
+
+    // 1. At kick-off the ball is on the centre spot.
+    if (is_kick_off_mode(mode)) {
+        ball.coordinate = exact_vector(zero_vector());
+        ball.velocity = exact_vector(zero_vector());
+        ball.coordinate_accuracy = FRESH_ACCURACY;
+        ball.velocity_accuracy = FRESH_ACCURACY;
+        return;
+    }
+
+    // 2, 3. What was seen; in set plays the ball lies still.
+    const bool forced = !ball_moves_freely(mode);
+    Self_Localization::Ball_Estimate sight;
+    if (see_new && loc != nullptr) {
+        sight = loc->ball();
+    }
+    const bool seen = sight.coordinate.known;
+    const bool seen_with_velocity = seen && sight.velocity.known;
+
+    ball.coordinate = Vector_Estimate();
+    ball.coordinate_accuracy = NEVER_KNOWN_ACCURACY;
+    ball.velocity = Vector_Estimate();
+    ball.velocity_accuracy = NEVER_KNOWN_ACCURACY;
+    if (seen) {
+        ball.coordinate = sight.coordinate;
+        ball.coordinate_time = W.game_state.time;
+        ball.coordinate_accuracy = FRESH_ACCURACY;
+    }
+    const auto take_seen_velocity = [&] {
+        ball.velocity = sight.velocity;
+        ball.velocity_time = W.game_state.time;
+        ball.velocity_accuracy = FRESH_ACCURACY;
+    };
+    if (forced) {
+        ball.velocity = loose_vector(zero_vector());
+        ball.velocity_accuracy = FRESH_ACCURACY;
+    } else if (seen_with_velocity) {
+        take_seen_velocity();
+    }
+
+    // 4. After our kick the prediction is more precise than the sight.
+    const bool kicked = cmd.kind() == Kick_Command;
+    const bool use_calculated = kicked && P.ball.coordinate.known && seen;
+    if (use_calculated && dout.good()) {
+        dout << "## use_calculated_ball_coordinate!!" << std::endl;
+    }
+
+    // 5.
+    if (seen_with_velocity && !use_calculated) {
+        return;
+    }
+
+    // 6. The velocity with which the ball left the previous position.
+    D2_Vector v = P.ball.velocity.known ? P.ball.velocity.value : zero_vector();
+    bool v_known = P.ball.velocity.known;
+    if (kicked && P.ball.coordinate.known && P.self.coordinate.known) {
+        const D2_Vector rel = P.ball.coordinate.value - P.self.coordinate.value;
+        if (rel.r() <= SServer_Param::kickable_distance()) {
+            const Angle body = P.self.body_direction.value;
+            const Angle ball_dir = (rel.theta() - body).normalize();
+            const double power = std::clamp(cmd.kick_power(), -SServer_Param::max_power(), SServer_Param::max_power());
+            const double accel = param.kick_accel_for_power(power, rel.r(), ball_dir);
+            v = v + D2_Vector(D2_Vector::Pole, accel, (body + cmd.kick_direction()).radian());
+            if (v.r() > SServer_Param::ball_speed_max()) {
+                v = D2_Vector(D2_Vector::Pole, SServer_Param::ball_speed_max(), v.theta().radian());
+            }
+            v_known = true;
+        }
+    }
+
+    // 7. The velocity after this cycle's decay.
+    if (!forced && v_known) {
+        ball.velocity = loose_vector(v * SServer_Param::ball_decay());
+        ball.velocity_accuracy = lowered(P.ball.velocity_accuracy, 1);
+    }
+
+    // 8. The coordinate carried by that velocity, tested against the sight after a kick.
+    if ((!seen || use_calculated) && P.ball.coordinate.known) {
+        const D2_Vector predicted = P.ball.coordinate.value + v;
+        if (!seen) {
+            ball.coordinate = loose_vector(predicted);
+            ball.coordinate_accuracy = lowered(P.ball.coordinate_accuracy, 1);
+        } else {
+            if (predicted.distance(sight.coordinate.value) >= BAD_BALL_UPDATE_DISTANCE) {
+                if (dout.good()) {
+                    dout << "## bad ball update!!" << std::endl << "## fail back to sight info" << std::endl;
+                }
+                ball.coordinate = sight.coordinate;
+                if (seen_with_velocity && !forced) {
+                    take_seen_velocity();
+                }
+            } else {
+                ball.coordinate = loose_vector(predicted);
+            }
+            ball.coordinate_accuracy = FRESH_ACCURACY;
+        }
+    }
+
+    // 9. A ball that should have been seen but was not.
+    if (!seen && see_new && ball.coordinate.known && W.self.coordinate.known) {
+        const D2_Vector rel = ball.coordinate.value - W.self.coordinate.value;
+        const double face = (W.self.body_direction.value + W.self.neck_angle.value).radian();
+        if (rel.r() <= SServer_Param::visible_distance() - BALL_SENSE_MARGIN ||
+            surely_in_view(rel, face, BALL_SURE_VIEW_DISTANCE)) {
+            if (dout.good()) {
+                dout << "## ball coordinate canceled!!" << std::endl;
+            }
+            ball.coordinate_accuracy = lowered(ball.coordinate_accuracy, CONTRADICTED_ACCURACY_PENALTY);
+            ball.velocity_accuracy = lowered(ball.velocity_accuracy, CONTRADICTED_ACCURACY_PENALTY);
+        }
+    }
+}
+
+namespace {
+
+using Player_List = Field_Recog_Abstract::Field_Recog_Snapshot::Player_List;
+using Unknown_Player_List = Field_Recog_Abstract::Field_Recog_Snapshot::Unknown_Player_List;
+
+void mark_seen(Player_Info& p, const S_Time& t)
+{
+    if (p.coordinate.known) {
+        p.seen_time = t;
+        p.coordinate_accuracy = FRESH_ACCURACY;
+    }
+}
+
+// Slot numbers (0-based) of `numbered` that a sighting at `where` may belong to: not sighted in
+// this cycle, and in the previous belief near enough for the cycles it was not seen.
+void add_candidates(const D2_Vector& where, const Player_List& now, const Player_List& before, int side,
+                    std::vector<std::pair<int, int>>& out)
+{
+    for (int n = 0; n < MAX_PLAYER; ++n) {
+        const Player_Info& p = before[n];
+        if (now[n].coordinate.known || !p.coordinate.known || p.coordinate_accuracy < -CONTRADICTED_ACCURACY_PENALTY) {
+            continue;
+        }
+        const double reach = SServer_Param::player_match_rate() * (1.0 - p.coordinate_accuracy);
+        if (p.coordinate.value.distance(where) < reach) {
+            out.emplace_back(side, n);
+        }
+    }
+}
+
+// Ties sightings of `unknown` to slots of the two sides; a sighting with exactly one candidate
+// fills that slot and leaves the list. Returns whether anything changed.
+bool match_pass(Unknown_Player_List& unknown, Player_List* ours, const Player_List* ours_before, Player_List* theirs,
+                const Player_List* theirs_before)
+{
+    bool changed = false;
+    for (auto it = unknown.begin(); it != unknown.end();) {
+        std::vector<std::pair<int, int>> candidates;
+        if (it->coordinate.known) {
+            if (ours != nullptr) {
+                add_candidates(it->coordinate.value, *ours, *ours_before, 0, candidates);
+            }
+            if (theirs != nullptr) {
+                add_candidates(it->coordinate.value, *theirs, *theirs_before, 1, candidates);
+            }
+        }
+        if (candidates.size() == 1) {
+            Player_List& target = candidates.front().first == 0 ? *ours : *theirs;
+            target[candidates.front().second] = *it;
+            it = unknown.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+void Field_Recog::update_players(State& W, const State& P, const Self_Localization* loc, bool see_new)
+{
+    const S_Time& t = W.game_state.time;
+
+    // 1. What the sight shows.
+    if (see_new && loc != nullptr) {
+        W.teammate = loc->teammates();
+        W.opponent = loc->opponents();
+        W.unknown_teammate = loc->unknown_teammates();
+        W.unknown_opponent = loc->unknown_opponents();
+        W.unknown_player = loc->unknown_players();
+    } else {
+        W.teammate = Player_List();
+        W.opponent = Player_List();
+        W.unknown_teammate.clear();
+        W.unknown_opponent.clear();
+        W.unknown_player.clear();
+    }
+    for (Player_List* list : {&W.teammate, &W.opponent}) {
+        for (Player_Info& p : *list) {
+            mark_seen(p, t);
+        }
+    }
+    for (Unknown_Player_List* list : {&W.unknown_teammate, &W.unknown_opponent, &W.unknown_player}) {
+        for (Player_Info& p : *list) {
+            mark_seen(p, t);
+        }
+    }
+
+    // 2. Our own entry.
+    const int self_number = W.game_state.game_info.self_player_number;
+    const bool self_slot = 1 <= self_number && self_number <= MAX_PLAYER;
+    const auto set_own_entry = [&] {
+        if (self_slot) {
+            Player_Info& me = W.teammate[self_number - 1];
+            me.coordinate = W.self.coordinate;
+            me.coordinate_accuracy = W.self.coordinate.known ? FRESH_ACCURACY : NEVER_KNOWN_ACCURACY;
+        }
+    };
+    set_own_entry();
+
+    // 3. Sightings without a number, tied to the one player they can be.
+    for (bool changed = true; changed;) {
+        changed = match_pass(W.unknown_teammate, &W.teammate, &P.teammate, nullptr, nullptr);
+        changed = match_pass(W.unknown_opponent, nullptr, nullptr, &W.opponent, &P.opponent) || changed;
+        changed = match_pass(W.unknown_player, &W.teammate, &P.teammate, &W.opponent, &P.opponent) || changed;
+    }
+
+    // 4, 5. Players not seen keep their last position with growing doubt; a teammate that should
+    // have been seen is doubted more.
+    const bool can_judge = see_new && W.self.coordinate.known;
+    const double face = (W.self.body_direction.value + W.self.neck_angle.value).radian();
+    const auto carry = [&](Player_List& now, const Player_List& before, bool visibility_test) {
+        for (int n = 0; n < MAX_PLAYER; ++n) {
+            if (now[n].coordinate.known) {
+                now[n].coordinate_accuracy = FRESH_ACCURACY;
+                continue;
+            }
+            const Player_Info& p = before[n];
+            Player_Info carried;
+            carried.coordinate = p.coordinate;
+            carried.seen_time = p.seen_time;
+            int doubt = 1;
+            if (visibility_test && can_judge && p.coordinate.known &&
+                surely_in_view(p.coordinate.value - W.self.coordinate.value, face, TEAMMATE_SURE_VIEW_DISTANCE)) {
+                doubt = CONTRADICTED_ACCURACY_PENALTY / 2;
+            }
+            carried.coordinate_accuracy = lowered(p.coordinate_accuracy, doubt);
+            now[n] = carried;
+        }
+    };
+    carry(W.teammate, P.teammate, true);
+    carry(W.opponent, P.opponent, false);
+
+    // 6.
+    set_own_entry();
+}
+
+void Field_Recog::diagnose(const State& W) const
+{
+    const Full_State_Player& truth = W.full_state_info->self;
+    if (!truth.known) {
+        return;
+    }
+    auto& dout = debug_stream();
+    const Self_Info& self = W.self;
+    const double neck_error = normalized(self.neck_angle.value.radian() - truth.neck_direction.radian());
+    const double body_error = normalized(self.body_direction.value.radian() - truth.body_direction.radian());
+    if (dout.good()) {
+        dout << "&&& neck_angle_error " << Radian(neck_error).degree() << std::endl;
+        dout << "&&& body_angle_error " << Radian(body_error).degree() << std::endl;
+        if (self.coordinate.known) {
+            const D2_Vector d = self.coordinate.value - truth.position;
+            dout << "&&& coordinate_error " << d.r() << std::endl;
+            dout << "&&& coordinate_x_error " << d.x() << std::endl;
+            dout << "&&& coordinate_y_error " << d.y() << std::endl;
+        }
+    }
+
+    const Angle_Estimate& body = self.body_direction;
+    if (body.known && body.min <= body.max) {
+        const double middle = ((body.min + body.max) / 2.0).radian();
+        const double half_width = (body.max - body.min).radian() / 2.0;
+        if (std::fabs(normalized(truth.body_direction.radian() - middle)) > half_width + BODY_CHECK_SLACK) {
+            std::cerr << "body angle error!!" << std::endl;
+            if (dout.good()) {
+                dout << "body angle error!!" << std::endl;
+                dout << "body angle range = " << body.min.degree() << " " << body.max.degree() << std::endl;
+                dout << "true body angle = " << truth.body_direction.degree() << std::endl;
+            }
+        }
+    }
+
+    if (self.coordinate.known && self.coordinate.region && !self.coordinate.region->contains(truth.position)) {
+        std::cerr << "coordinate error!!" << std::endl;
+        if (dout.good()) {
+            dout << "coordinate error!!" << std::endl;
+        }
+    }
+}
+
+void Field_Recog::adopt_full_state(State& W) const
+{
+    const Full_State_Info& f = *W.full_state_info;
+    const S_Time& t = W.game_state.time;
+    if (f.self.known) {
+        W.self.coordinate = exact_vector(f.self.position);
+        W.self.velocity = exact_vector(f.self.velocity);
+        W.self.coordinate_time = t;
+        W.self.body_direction = exact_angle(f.self.body_direction);
+        W.self.neck_angle = exact_angle(f.self.neck_direction);
+    }
+    W.ball.coordinate = exact_vector(f.ball_position);
+    W.ball.velocity = exact_vector(f.ball_velocity);
+    W.ball.coordinate_accuracy = FRESH_ACCURACY;
+    W.ball.velocity_accuracy = FRESH_ACCURACY;
+    W.ball.coordinate_time = t;
+    W.ball.velocity_time = t;
+    const auto adopt = [&](Player_List& list, const std::array<Full_State_Player, MAX_PLAYER>& truth) {
+        for (int n = 0; n < MAX_PLAYER; ++n) {
+            const Full_State_Player& s = truth[n];
+            if (!s.known) {
+                continue;
+            }
+            Player_Info& p = list[n];
+            p.coordinate = exact_vector(s.position);
+            p.velocity = exact_vector(s.velocity);
+            p.coordinate_accuracy = FRESH_ACCURACY;
+            p.velocity_accuracy = FRESH_ACCURACY;
+            p.body_direction = exact_angle(s.body_direction);
+            // The record gives the neck relative to the body; the belief holds where the head faces.
+            p.neck_direction = exact_angle((s.body_direction + s.neck_direction).normalize());
+            p.seen_time = t;
+        }
+    };
+    adopt(W.teammate, f.teammates);
+    adopt(W.opponent, f.opponents);
+    W.unknown_teammate.clear();
+    W.unknown_opponent.clear();
+    W.unknown_player.clear();
+}
+
+void Field_Recog::publish()
+{
+    published_ = working_;
+    State* next = new State(*published_);
+    next->see = nullptr;
+    next->body = nullptr;
+    next->full_state_info = nullptr;
+    for (std::size_t i = 1; i < next->record_time.size(); ++i) {
+        next->record_time[i] = -1;
+    }
+    next->see_arrival = Time_Value();
+    next->body_arrival = Time_Value();
+    next->full_state_arrival = Time_Value();
+    next->neck_turn_pending = false;
+    next->neck_turn = Radian(0.0);
+    next->neck_turn_time = Time_Value();
+    next->last_command = Soccer_Command();
+    working_.reset(next);
+}

@@ -1,0 +1,112 @@
+// Field_Recog: the world model. It collects every parsed sensor record of the cycle in a working
+// state, notes the commands and neck turns sent, and once per decision builds the next belief
+// (time, body, self position, ball, players, game state) from the previous published one, then
+// publishes it. An update never throws; inconsistencies go to the debug stream.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "generic_library/angle.h"
+#include "generic_library/ref_count_ptr.h"
+#include "generic_library/time_value.h"
+#include "soccer_basic_lib/init_info.h"
+#include "soccer_basic_lib/see_info.h"
+#include "soccer_basic_lib/sensor_info.h"
+#include "soccer_basic_lib/sensor_message.h"
+#include "soccer_basic_lib/soccer_command.h"
+#include "world_model/field_recog_abstract.h"
+
+class SServer_Param;
+class Self_Localization;
+
+class Field_Recog : public Field_Recog_Abstract {
+public:
+    // The published belief plus what the working copy collects during a cycle.
+    class Field_Recog_State : public Field_Recog_Snapshot {
+    public:
+        explicit Field_Recog_State(const SServer_Param* p = nullptr, const Init_Info& info = Init_Info());
+        Field_Recog_State(const Field_Recog_State&) = default;
+        Field_Recog_State& operator=(const Field_Recog_State&) = default;
+        ~Field_Recog_State() override = default;
+
+        // Slots of the record arrival times (server cycles, -1 when none arrived).
+        enum Record_Time_Slot {
+            Latest_Record = 0,  // any record; kept from one cycle to the next
+            See_Record = 1,
+            Body_Record = 2,
+            Full_State_Record_Slot = 3,
+            Reserved_Slot_1 = 4,
+            Reserved_Slot_2 = 5,
+        };
+
+        ref_count_ptr<const See_Info> see;
+        ref_count_ptr<const Body_Info> body;
+        ref_count_ptr<const Full_State_Info> full_state_info;
+        std::array<std::int32_t, 6> record_time{-1, -1, -1, -1, -1, -1};
+        Time_Value see_arrival;
+        Time_Value body_arrival;
+        Time_Value full_state_arrival;
+
+        // The neck turn sent since the last update, not yet confirmed by the body sensor.
+        bool neck_turn_pending = false;
+        Angle neck_turn;
+        Time_Value neck_turn_time;
+
+        // Everything sent since the last update: body command plus neck, view and say parts.
+        Soccer_Command last_command;
+        std::int32_t reserved_state = 0;
+    };
+
+    // param must outlive the world model. goalie: we are our team's goalkeeper. true_view: full
+    // state records replace the estimates.
+    Field_Recog(const SServer_Param& param, const Init_Info& info, bool goalie, bool true_view);
+    Field_Recog(const Field_Recog&) = delete;
+    Field_Recog& operator=(const Field_Recog&) = delete;
+    ~Field_Recog() override = default;
+
+    void receive(const Sensor_Message& m, const Time_Value& arrival) override;
+    void note_neck_turn(const Angle& moment, const Time_Value& when) override;
+    void note_command(const Soccer_Command& c, const Time_Value& when) override;
+    void update() override;
+    ref_count_ptr<const Field_Recog_Snapshot> snapshot() const override;
+    // The commands sent since the last update, with the pending neck turn attached.
+    Soccer_Command last_command() const override;
+    bool game_over() const override { return published_->game_state.game_over; }
+
+    const SServer_Param& param() const { return *param_; }
+    const ref_count_ptr<Field_Recog_State>& state() const { return published_; }
+    // The state collecting this cycle's records (read-only; for inspection).
+    const Field_Recog_State& working_state() const { return *working_; }
+
+    // Parts of the published state.
+    const Ball_Info& ball() const { return published_->ball; }
+    const Field_Recog_Snapshot::Player_List& teammates() const { return published_->teammate; }
+    const Field_Recog_Snapshot::Player_List& opponents() const { return published_->opponent; }
+    const Field_Recog_Snapshot::Unknown_Player_List& unknown_teammates() const { return published_->unknown_teammate; }
+    const Field_Recog_Snapshot::Unknown_Player_List& unknown_opponents() const { return published_->unknown_opponent; }
+    const Field_Recog_Snapshot::Unknown_Player_List& unknown_players() const { return published_->unknown_player; }
+    const Self_Info& self() const { return published_->self; }
+    const Heard_Message& heard_message() const { return published_->heard_message; }
+    const Game_State& game_state() const { return published_->game_state; }
+    const Full_State_Record& full_state() const { return published_->full_state; }
+
+private:
+    void take_referee(const Referee_Info& r, int time);
+    void take_player_type(const Sensor_Message& m);
+
+    // The steps of the update, in order; W is the working state, P the published one.
+    void build(Field_Recog_State& W, const Field_Recog_State& P);
+    void update_ball(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc, bool see_new);
+    void update_players(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc,
+                        bool see_new);
+    void diagnose(const Field_Recog_State& W) const;
+    void adopt_full_state(Field_Recog_State& W) const;
+    void publish();
+
+    const SServer_Param* param_;
+    bool goalie_;
+    bool true_view_;
+    ref_count_ptr<Field_Recog_State> published_;
+    ref_count_ptr<Field_Recog_State> working_;
+};
