@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "generic_library/d2_composite_straight_line_divided_region.h"
 #include "soccer_basic_lib/landmarks.h"
@@ -117,8 +118,7 @@ const std::vector<Self_Localization::Landmark>& Self_Localization::unidentified_
 }
 
 // The server reports a line by the angle between the line and the line of sight; with the line's
-// own direction in the team frame this gives the face direction. A second line in sight means the
-// agent stands outside the field and sees the first one from behind.
+// own direction in the team frame this gives the face direction.
 Angle_Estimate Self_Localization::make_face() const
 {
     const Seen_Line* line = nullptr;
@@ -146,8 +146,14 @@ Angle_Estimate Self_Localization::make_face() const
     default:
         break;
     }
+    // A second line in sight means the agent stands outside the field, behind one of the lines, and
+    // sees that one from behind, which turns its reading round by half a turn. Usually that is the
+    // first line; but an agent behind a touch line that looks along the field sees a goal line
+    // first, from inside. The landmarks tell the two cases apart when they can.
     if (see_->lines.size() > 1) {
-        face += 180.0;
+        if (landmarks_lie_ahead(Degree(face)) <= 0) {
+            face += 180.0;
+        }
     }
     const Angle value = Degree(face).normalize();
     Angle_Estimate e;
@@ -156,6 +162,44 @@ Angle_Estimate Self_Localization::make_face() const
     e.min = value - HALF_DEGREE;
     e.max = value + HALF_DEGREE;
     return e;
+}
+
+// With the face direction f, every landmark seen lies on the ray from the agent at f plus its
+// observed direction. Two rays that cross fix the agent where they meet; with the face turned round
+// by half a turn the same lines meet at the same point, but both landmarks lie behind the agent.
+// Every pair of identified landmarks whose rays cross steeply enough votes; the majority decides.
+int Self_Localization::landmarks_lie_ahead(const Angle& face) const
+{
+    // Rays closer than this to parallel do not vote: the observed directions are only +-0.5 degree.
+    const double min_crossing = std::sin(Degree(10.0).radian());
+    auto cross = [](const D2_Vector& a, const D2_Vector& b) { return a.x() * b.y() - a.y() * b.x(); };
+    std::vector<std::pair<D2_Vector, D2_Vector>> rays;  // landmark position, unit direction towards it
+    for (const Seen_Landmark& l : see_->landmarks) {
+        if (l.identified && l.observation.has_direction) {
+            rays.emplace_back(l.position, pole(1.0, face + l.observation.direction));
+        }
+    }
+    int votes = 0;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        for (std::size_t j = i + 1; j < rays.size(); ++j) {
+            const D2_Vector& u1 = rays[i].second;
+            const D2_Vector& u2 = rays[j].second;
+            const double det = cross(u1, u2);
+            if (!(std::fabs(det) > min_crossing)) {
+                continue;
+            }
+            // P1 = X + t1 u1 and P2 = X + t2 u2.
+            const D2_Vector between = rays[i].first - rays[j].first;
+            const double t1 = cross(between, u2) / det;
+            const double t2 = cross(between, u1) / det;
+            if (t1 > 0.0 && t2 > 0.0) {
+                ++votes;
+            } else if (t1 < 0.0 && t2 < 0.0) {
+                --votes;
+            }
+        }
+    }
+    return votes > 0 ? 1 : votes < 0 ? -1 : 0;
 }
 
 const Angle_Estimate& Self_Localization::line_face_direction() const

@@ -105,6 +105,9 @@ private:
 
     void make_landmarks() const;
     Angle_Estimate make_face() const;
+    // Whether the identified landmarks lie ahead of the agent (1), behind it (-1) or cannot tell
+    // (0) when its face has the given direction.
+    int landmarks_lie_ahead(const Angle& face) const;
     Angle_Estimate make_body(const Angle_Estimate& face) const;
     Self_Result make_self() const;
     // The face interval narrowed by the vertices of the self region.

@@ -1,0 +1,73 @@
+// Self-localization on the recorded sessions: every see of every player, localised from the see
+// and the neck angle of the same cycle's sense_body, against the same cycle's full state. The
+// figures are printed per file; the bounds hold on both files with a margin.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/localization_accuracy.h"
+
+namespace {
+
+using namespace localization_accuracy;
+
+void describe_miss(const Judged_See& j, const SServer_Param& param)
+{
+    const Recorded_See& r = *j.source;
+    const Angle_Range neck = param.neck_angle_range(r.head_angle);
+    Self_Localization loc(r.see, param, neck.min, neck.max);
+    const Full_State_Player& me = r.truth.self;
+    std::printf("  miss: %s cycle %d%s: truth (%.3f, %.3f), point (%.3f, %.3f), %zu landmarks\n", r.tag.c_str(),
+                r.cycle, r.referee_spoke ? " after a referee message" : "", me.position.x(), me.position.y(),
+                loc.self_coordinate().value.x(), loc.self_coordinate().value.y(), loc.identified_landmarks().size());
+}
+
+class SelfLocalizationAccuracy : public testing::TestWithParam<std::string> {};
+
+TEST_P(SelfLocalizationAccuracy, AgreesWithTheFullState)
+{
+    const SServer_Param param;
+    const std::vector<Recorded_See> sees =
+        recorded_sees(std::string(MIRL_TEST_DATA_DIR) + "/sessions/" + GetParam());
+    const Summary s = summarise(sees, param);
+    print(GetParam(), s);
+    for (const Judged_See& j : s.misses) {
+        describe_miss(j, param);
+    }
+
+    ASSERT_GT(s.sees, 1000);
+    // Many sees are of low quality (directions only); the others must give a region.
+    EXPECT_GT(s.region_known, s.sees * 3 / 10);
+    // The region holds the truth unless the referee moved the player after the full state.
+    EXPECT_EQ(s.unexplained_misses, 0);
+    EXPECT_GE(s.region_holds, s.region_known - 5);
+    EXPECT_LT(s.point_median, 0.15);
+    EXPECT_LT(s.point_p95, 0.6);
+
+    // Every see has a line; the face interval always holds the truth, so the error stays within
+    // its half width.
+    EXPECT_GE(s.face_known, s.sees * 99 / 100);
+    EXPECT_EQ(s.face_interval_holds, s.face_known);
+    EXPECT_LT(s.face_median, 0.3);
+    EXPECT_LE(s.face_p95, 0.5);
+    EXPECT_LT(s.body_median, 0.6);
+    EXPECT_LT(s.body_p95, 2.0);
+    // The head angle is reported cut towards zero: the +-0.5 degree neck interval misses about one
+    // sense_body in five; one degree either side never does.
+    EXPECT_EQ(s.body_interval_holds_wide_neck, s.face_known);
+    EXPECT_GE(s.body_interval_holds, s.face_known * 7 / 10);
+
+    ASSERT_GT(s.ball_known, 100);
+    EXPECT_LT(s.ball_median, 0.6);
+    EXPECT_LT(s.ball_p95, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedSessions, SelfLocalizationAccuracy,
+                         testing::Values("two_a_side.tsv", "three_a_side.tsv"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param == "two_a_side.tsv" ? std::string("TwoASide")
+                                                                   : std::string("ThreeASide");
+                         });
+
+}  // namespace
