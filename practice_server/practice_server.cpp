@@ -344,6 +344,9 @@ void Practice_Server::receive_for(double wait_ms)
         if (starts_with(text, "(bye)")) {
             bye_seen_ = true;
         }
+        if (i == 0 && registered_.load()) {
+            ++late_on_listening_port_;
+        }
         if (i != 0 || registered_.load() || !is_registration(text)) {
             continue;
         }

@@ -143,6 +143,9 @@ public:
     // The player's port once registered, else 0; true once a registration was answered.
     std::uint16_t player_port() const { return player_port_.load(); }
     bool registered() const { return registered_.load(); }
+    // Datagrams the player sent to the listening port after its registration was answered (a
+    // player that follows the reply's port sends none).
+    int late_on_listening_port() const { return late_on_listening_port_.load(); }
 
     static const char* outcome_name(Outcome o);
 
@@ -179,6 +182,7 @@ private:
     std::atomic<bool> finished_{false};
     std::atomic<bool> registered_{false};
     std::atomic<std::uint16_t> player_port_{0};
+    std::atomic<int> late_on_listening_port_{0};
 
     mutable std::mutex mutex_;
     std::condition_variable finished_cv_;

@@ -2,6 +2,7 @@
 // the end of a run (silence, signal), and what it reports of the messages it gets.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -92,12 +93,30 @@ TEST(PlayerExecutable, RegistersThenStopsWhenTheServerFallsSilent)
     Practice_Server server(config);
     server.start();
     Child_Process p(program_path("mirl_player"), {"-p", std::to_string(server.port()), "-t", "Probe", "-g"});
-    ASSERT_TRUE(p.wait(20000));
+
+    // Another local socket keeps writing to the player, through the game and the server's silence:
+    // it is not the server, so it is neither read as a message nor keeps the player from noticing
+    // that the server fell silent.
+    std::atomic<bool> done{false};
+    std::thread intruder_thread([&server, &done] {
+        Udp_Peer intruder;
+        for (int i = 0; i < 60 && !done.load(); ++i) {
+            if (server.player_port() != 0) {
+                intruder.send_to_port(std::string("(intruder 3 text)") + '\0', server.player_port());
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+    });
+    const bool ended = p.wait(20000);
+    done.store(true);
+    intruder_thread.join();
+    ASSERT_TRUE(ended);
     server.wait_finished(5000ms);
     EXPECT_EQ(p.exit_status(), 0);
     EXPECT_EQ(p.out(), "No Server Response\n");
     EXPECT_TRUE(contains(p.err(), "Unknown format: [(strange 2 text)]\n")) << p.err();
     EXPECT_FALSE(contains(p.err(), "unknown_command")) << p.err();
+    EXPECT_FALSE(contains(p.err(), "intruder")) << p.err();
 
     const auto texts = sent_texts(server);
     ASSERT_GE(texts.size(), 3u);
@@ -105,6 +124,7 @@ TEST(PlayerExecutable, RegistersThenStopsWhenTheServerFallsSilent)
     // The first view mode goes to the port the reply came from, and so does the bye.
     EXPECT_EQ(texts[1], "(change_view narrow high)\n");
     EXPECT_EQ(texts.back(), "(bye)\n");
+    EXPECT_EQ(server.late_on_listening_port(), 0);
 }
 
 TEST(PlayerExecutable, InterruptSaysByeAndExitsNormally)
@@ -129,6 +149,7 @@ TEST(PlayerExecutable, InterruptSaysByeAndExitsNormally)
     ASSERT_EQ(texts.size(), 2u);  // -c: no view-mode command after the registration
     EXPECT_EQ(texts.front(), "(init Mirl01 (version 8.05))\n");
     EXPECT_EQ(texts.back(), "(bye)\n");
+    EXPECT_EQ(server.late_on_listening_port(), 0);  // the signal's bye went to the reply's port
 }
 
 }  // namespace

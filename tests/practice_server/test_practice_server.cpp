@@ -163,15 +163,19 @@ TEST_P(Practice_Server_Handshake, AnswersFromAFreshPortWithANulTerminatedReply)
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->from_port, reply->from_port);
     EXPECT_EQ(without_nul(*next), "(hear 0 referee play_on)");
+    // A datagram to the listening port after the reply is recorded and counted as misdirected.
+    player.send(server.port(), "(turn 1)\n");
     player.send(reply->from_port, "(bye)\n");
 
     ASSERT_TRUE(server.wait_finished(3000ms));
     EXPECT_EQ(server.outcome(), Practice_Server::Outcome::Player_Bye);
     EXPECT_TRUE(server.registered());
     const auto got = server.received();
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].text, param.request);
-    EXPECT_EQ(got[1].text, "(bye)\n");
+    EXPECT_EQ(got[1].text, "(turn 1)\n");
+    EXPECT_EQ(got[2].text, "(bye)\n");
+    EXPECT_EQ(server.late_on_listening_port(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
