@@ -6,10 +6,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cycles=${1:-100}
 "$root/scripts/install_deps.sh"
-"$root/scripts/build.sh" build >/dev/null
-bin="$root/build/bin"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null || true' EXIT
+echo "building into build/ (the first build takes a few minutes) ..."
+if ! "$root/scripts/build.sh" build >"$work/build.log" 2>&1; then
+  echo "the build failed; its last lines:"
+  tail -n 40 "$work/build.log"
+  exit 1
+fi
+bin="$root/build/bin"
 
 "$bin/practice_server" --port 0 --replay "$root/tests/data/sessions/two_a_side.tsv" L2 \
   --cycles "$cycles" --silent-after --record "$work/transcript.tsv" --record-all >"$work/server.out" &
@@ -32,6 +37,8 @@ echo "--- datagrams (ms, direction, tag, text): first and last lines"
 head -n 12 "$work/transcript.tsv" | cut -c1-160
 echo "..."
 tail -n 6 "$work/transcript.tsv" | cut -c1-160
+echo "--- what the player sent (registration, view-mode changes, bye)"
+grep $'\tsend\t' "$work/transcript.tsv" | cut -f1,4 | head -n 40
 echo "--- counts"
 printf 'received from the server: %s\n' "$(grep -c $'\trecv\t' "$work/transcript.tsv" || true)"
 printf 'sent by the player:       %s\n' "$(grep -c $'\tsend\t' "$work/transcript.tsv" || true)"
