@@ -312,6 +312,23 @@ void Field_Recog::build(State& W, const State& P)
     const bool see_new = W.see && W.record_time[State::See_Record] == now;
     const bool full_new = W.full_state_info && W.record_time[State::Full_State_Record_Slot] == now;
     const bool neck_executed = !body_new || !P.body || P.body->turn_neck_count < W.body->turn_neck_count;
+    // The server drops a body command when another one came in the same cycle, and a move outside
+    // the set plays that allow it: the body sensor's counters tell whether the command took effect.
+    const bool body_command_executed = [&] {
+        if (!body_new || !P.body) {
+            return true;
+        }
+        const Body_Info& before = *P.body;
+        const Body_Info& after = *W.body;
+        switch (cmd.kind()) {
+        case Dash_Command: return before.dash_count < after.dash_count;
+        case Kick_Command: return before.kick_count < after.kick_count;
+        case Turn_Command: return before.turn_count < after.turn_count;
+        case Move_Command: return before.move_count < after.move_count;
+        default: return true;
+        }
+    }();
+    const int command = body_command_executed ? cmd.kind() : No_Command;
 
     // 3. The full state of this cycle.
     if (full_new) {
@@ -376,7 +393,7 @@ void Field_Recog::build(State& W, const State& P)
         const double max = SServer_Param::stamina_max();
         double lo = P.self.stamina.min;
         double hi = P.self.stamina.max;
-        if (cmd.kind() == Dash_Command) {
+        if (command == Dash_Command) {
             const double cost = param.dash_stamina_cost(cmd.dash_power());
             lo = std::max(0.0, lo - cost);
             hi = std::max(0.0, hi - cost);
@@ -406,7 +423,7 @@ void Field_Recog::build(State& W, const State& P)
     const bool sighted_body = loc && loc->body_direction().known;
     if (sighted_body) {
         W.self.body_direction = loc->body_direction();
-    } else if (cmd.kind() == Turn_Command) {
+    } else if (command == Turn_Command) {
         const Angle turned = param.turn_angle_for_moment(cmd.turn_moment(), P.self.speed.value);
         Angle_Estimate body = P.self.body_direction;
         body.value = (body.value + turned).normalize();
@@ -433,8 +450,8 @@ void Field_Recog::build(State& W, const State& P)
     }
 
     // 10. Self coordinate.
-    const bool move_back = cmd.kind() == Move_Command && cmd.move_x() < 0.0;
-    const bool move_forward = cmd.kind() == Move_Command && cmd.move_x() > 0.0;
+    const bool move_back = command == Move_Command && cmd.move_x() < 0.0;
+    const bool move_forward = command == Move_Command && cmd.move_x() > 0.0;
     if (move_back) {
         W.self.coordinate = exact_vector(D2_Vector(D2_Vector::XY, cmd.move_x(), cmd.move_y()));
     } else if ((mode == Before_Kick_Off_Mode || is_goal_mode(mode)) && !move_forward && P.self.coordinate.known &&
@@ -443,12 +460,17 @@ void Field_Recog::build(State& W, const State& P)
     } else if (loc && loc->self_coordinate().known) {
         W.self.coordinate = loc->self_coordinate();
         W.self.body_direction = loc->body_direction();
+    } else if (loc && loc->face_direction().known && !loc->identified_landmarks().empty()) {
+        // The observations admit no common region (the wedges of the landmarks miss each other by
+        // a little): rather than keep a position that may be many cycles old, stand where the
+        // nearest landmark alone puts us, with no region to vouch for it.
+        W.self.coordinate = loose_vector(loc->single_landmark_position(loc->identified_landmarks().front()));
     } else {
         W.self.coordinate = P.self.coordinate;
     }
 
     // 12, 13.
-    update_ball(W, P, loc ? &*loc : nullptr, see_new);
+    update_ball(W, P, loc ? &*loc : nullptr, see_new, command == Kick_Command);
     update_players(W, P, loc ? &*loc : nullptr, see_new);
 
     // 14. Diagnostics against the truth.
@@ -465,7 +487,7 @@ void Field_Recog::build(State& W, const State& P)
     W.update_lines();
 }
 
-void Field_Recog::update_ball(State& W, const State& P, const Self_Localization* loc, bool see_new)
+void Field_Recog::update_ball(State& W, const State& P, const Self_Localization* loc, bool see_new, bool kicked)
 {
     const SServer_Param& param = *param_;
     const Soccer_Command& cmd = W.last_command;
@@ -513,7 +535,6 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
     }
 
     // 4. After our kick the prediction is more precise than the sight.
-    const bool kicked = cmd.kind() == Kick_Command;
     const bool use_calculated = kicked && P.ball.coordinate.known && seen;
     if (use_calculated && dout.good()) {
         dout << "## use_calculated_ball_coordinate!!" << std::endl;

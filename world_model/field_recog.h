@@ -97,7 +97,8 @@ private:
 
     // The steps of the update, in order; W is the working state, P the published one.
     void build(Field_Recog_State& W, const Field_Recog_State& P);
-    void update_ball(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc, bool see_new);
+    void update_ball(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc, bool see_new,
+                     bool kicked);
     void update_players(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc,
                         bool see_new);
     void diagnose(const Field_Recog_State& W) const;
