@@ -52,7 +52,7 @@ public:
     const std::vector<Landmark>& identified_landmarks() const;
     const std::vector<Landmark>& unidentified_landmarks() const;
 
-    // The global direction of the face, from the first line seen (unknown without a line), its
+    // The global direction of the face, from the lines seen (unknown without a line), its
     // interval narrowed by the self region when there is one.
     const Angle_Estimate& face_direction() const;
     // The global body direction: the face minus the neck angle, widened by both intervals.
