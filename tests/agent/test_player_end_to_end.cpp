@@ -127,6 +127,46 @@ TEST(PlayerExecutable, RegistersThenStopsWhenTheServerFallsSilent)
     EXPECT_EQ(server.late_on_listening_port(), 0);
 }
 
+// -D an odd number of times: the traces of every datagram and one "thinking time = " line per
+// decision on standard output; an even number: only the end-of-run reason.
+TEST(PlayerExecutable, DebugTracesFollowTheNumberOfDebugSwitches)
+{
+    const struct {
+        std::vector<std::string> switches;
+        bool on;
+    } cases[] = {{{"-D"}, true}, {{"-D", "--debug"}, false}};
+    for (const auto& c : cases) {
+        Practice_Server server(short_session(3));  // a see 30 ms after each sense_body
+        server.start();
+        std::vector<std::string> args{"-p", std::to_string(server.port()), "-g"};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        Child_Process p(program_path("mirl_player"), args);
+        ASSERT_TRUE(p.wait(20000));
+        server.wait_finished(5000ms);
+        EXPECT_EQ(p.exit_status(), 0);
+        const std::string out = p.out();
+        if (!c.on) {
+            EXPECT_EQ(out, "No Server Response\n");
+            continue;
+        }
+        EXPECT_TRUE(contains(out, "send[(init Mirl01 (version 7.08) (goalie))\n]\n")) << out;
+        EXPECT_TRUE(contains(out, "recv[(init l 1 before_kick_off)]\n")) << out;
+        EXPECT_TRUE(contains(out, "send[(change_view narrow high)\n]\n")) << out;
+        // One decision per cycle, taken after the sense_body: at most the whole 100 ms left.
+        std::vector<int> thinking;
+        for (std::size_t at = out.find("thinking time = "); at != std::string::npos;
+             at = out.find("thinking time = ", at + 1)) {
+            thinking.push_back(std::stoi(out.substr(at + 16)));
+        }
+        EXPECT_EQ(thinking.size(), 3u) << out;
+        for (int t : thinking) {
+            EXPECT_LE(t, 100);
+        }
+        // The reason ends the loop; the bye of the environment's destruction comes after it.
+        EXPECT_TRUE(contains(out, "No Server Response\nsend[(bye)\n]\n")) << out;
+    }
+}
+
 TEST(PlayerExecutable, InterruptSaysByeAndExitsNormally)
 {
     // Body messages only: no see, so no view-mode decision sends anything either.
