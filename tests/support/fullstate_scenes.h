@@ -1,0 +1,142 @@
+// Snapshots built from the true state of the recorded sessions: every full-state message a player
+// received, turned into the snapshot a perfectly informed agent would hold in that cycle (ball and
+// every player fresh, bodies and necks known). Header-only so that benchmarks can use it as well.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "generic_library/ref_count_ptr.h"
+#include "practice_server/session_log.h"
+#include "soccer_basic_lib/aural_body_parsers.h"
+#include "soccer_basic_lib/play_mode.h"
+#include "soccer_basic_lib/sensor_message.h"
+#include "world_model/field_recog_snapshot.h"
+
+namespace fullstate_scenes {
+
+using Snapshot = Field_Recog_Abstract::Field_Recog_Snapshot;
+
+// One full-state message of one player.
+struct Scene {
+    std::string session;
+    std::string tag;  // the receiving player, e.g. "L2"
+    int side = 1;     // its field side
+    int number = 1;
+    int cycle = -1;
+    int count = 0;  // earlier full states of the same cycle (the clock stood still)
+    Play_Mode play_mode = Unknown_Mode;
+    Full_State_Info truth;  // in the player's team frame
+};
+
+// The play-mode word of "(pmode WORD)", as a play mode relative to the side.
+inline Play_Mode scene_play_mode(const std::string& text, int side)
+{
+    const std::string key = "(pmode ";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) {
+        return Unknown_Mode;
+    }
+    const std::size_t from = at + key.size();
+    const std::size_t to = text.find(')', from);
+    return play_mode_from_referee(text.substr(from, to - from), side);
+}
+
+// Every full state received by player `tag` of the session file, in order.
+inline std::vector<Scene> recorded_scenes(const std::string& data_dir, const std::string& session, const std::string& tag)
+{
+    std::vector<Scene> out;
+    const Session_Log log = Session_Log::read_file(data_dir + "/sessions/" + session);
+    const int side = !tag.empty() && tag[0] == 'R' ? 2 : 1;
+    const int number = std::stoi(tag.substr(1));
+    for (const Session_Entry& e : log.of_player(tag)) {
+        if (!e.from_server) {
+            continue;
+        }
+        const std::string text = Session_Log::until_nul(e.text);
+        if (text.rfind("(fullstate ", 0) != 0) {
+            continue;
+        }
+        Sensor_Message m;
+        if (!parse_fullstate(text, side, number, m) || !m.fullstate) {
+            continue;
+        }
+        Scene s;
+        s.session = session;
+        s.tag = tag;
+        s.side = side;
+        s.number = number;
+        s.cycle = m.time;
+        s.count = !out.empty() && out.back().cycle == m.time ? out.back().count + 1 : 0;
+        s.play_mode = scene_play_mode(text, side);
+        s.truth = *m.fullstate;
+        out.push_back(s);
+    }
+    return out;
+}
+
+inline void set_known(Vector_Estimate& e, const D2_Vector& v)
+{
+    e.known = true;
+    e.region = D2_Region::universal_region();
+    e.value = v;
+}
+
+inline void set_player(Field_Recog_Abstract::Player_Info& p, const Full_State_Player& truth, int cycle)
+{
+    set_known(p.coordinate, truth.position);
+    set_known(p.velocity, truth.velocity);
+    p.body_direction.known = true;
+    p.body_direction.value = truth.body_direction;
+    p.body_direction.min = truth.body_direction;
+    p.body_direction.max = truth.body_direction;
+    p.neck_direction.known = true;
+    p.neck_direction.value = (truth.body_direction + truth.neck_direction).normalize();
+    p.neck_direction.min = p.neck_direction.value;
+    p.neck_direction.max = p.neck_direction.value;
+    p.seen_time = S_Time(cycle, 0);
+    p.coordinate_accuracy = 0;
+    p.velocity_accuracy = 0;
+}
+
+// The snapshot of a perfectly informed agent. In the recorded sessions number 1 of each side
+// registered as goalkeeper.
+inline ref_count_ptr<const Snapshot> snapshot_of(const Scene& s)
+{
+    Init_Info info;
+    info.play_mode = s.play_mode;
+    info.side = s.side;
+    info.player_number = s.number;
+    Snapshot* snap = new Snapshot(nullptr, info);
+    snap->game_state.time = S_Time(s.cycle, s.count);
+    set_known(snap->ball.coordinate, s.truth.ball_position);
+    set_known(snap->ball.velocity, s.truth.ball_velocity);
+    snap->ball.coordinate_time = snap->ball.velocity_time = S_Time(s.cycle, s.count);
+    snap->ball.coordinate_accuracy = 0;
+    snap->ball.velocity_accuracy = 0;
+    for (int i = 0; i < MAX_PLAYER; ++i) {
+        if (s.truth.teammates[i].known) {
+            set_player(snap->teammate[i], s.truth.teammates[i], s.cycle);
+        }
+        if (s.truth.opponents[i].known) {
+            set_player(snap->opponent[i], s.truth.opponents[i], s.cycle);
+        }
+    }
+    if (s.truth.self.known) {
+        set_known(snap->self.coordinate, s.truth.self.position);
+        set_known(snap->self.velocity, s.truth.self.velocity);
+        snap->self.body_direction.known = true;
+        snap->self.body_direction.value = s.truth.self.body_direction;
+        snap->self.neck_angle.known = true;
+        snap->self.neck_angle.value = s.truth.self.neck_direction;
+        snap->self.stamina = Value_Estimate{true, s.truth.self.seventh_value, s.truth.self.seventh_value,
+                                            s.truth.self.seventh_value};
+    }
+    snap->our_goalie_number = 1;
+    snap->opponent_goalie_number = 1;
+    snap->update_lines();
+    return ref_count_ptr<const Snapshot>(snap);
+}
+
+}  // namespace fullstate_scenes

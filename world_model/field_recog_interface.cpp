@@ -1,0 +1,571 @@
+// The world queries, the ball prediction with its process-wide memo, and the ball-access
+// predictions with their per-cycle caches.
+#include "world_model/field_recog_interface.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "soccer_basic_lib/sserver_param.h"
+
+// --- Construction and refresh --------------------------------------------------------------------
+
+Field_Recog_Interface::Field_Recog_Interface(const Field_Recog_Abstract& world_model) : world_model_(&world_model)
+{
+    make_cache();
+}
+
+Field_Recog_Interface::Field_Recog_Interface(const Snapshot_Ptr& snapshot) : fixed_snapshot_(snapshot)
+{
+    assert(fixed_snapshot_);
+    make_cache();
+}
+
+void Field_Recog_Interface::make_cache()
+{
+    ball_ = ref_count_ptr<Ball_Reference>(new Ball_Reference(*this));
+    teammates_.clear();
+    opponents_.clear();
+    teammates_.reserve(MAX_PLAYER + 1);
+    opponents_.reserve(MAX_PLAYER + 1);
+    teammates_.push_back(Player_Reference());
+    opponents_.push_back(Player_Reference());
+    for (int n = 1; n <= MAX_PLAYER; ++n) {
+        teammates_.push_back(Player_Reference(*this, Our_Side, n));
+        opponents_.push_back(Player_Reference(*this, Opponent_Side, n));
+    }
+    assert(this->snapshot()->game_state.game_info.self_player_number >= 0 &&
+           this->snapshot()->game_state.game_info.self_player_number <= MAX_PLAYER);
+    self_index_ = snapshot()->game_state.game_info.self_player_number;
+}
+
+void Field_Recog_Interface::refresh()
+{
+    has_target_teammate_ = false;
+    target_teammate_ = -1;
+    has_target_point_ = false;
+    target_point_ = D2_Vector(D2_Vector::XY, 0.0, 0.0);
+    has_comment_ = false;
+    comment_.clear();
+    ball_->refresh();
+    for (const Player_Reference& p : teammates_) {
+        p.refresh();
+    }
+    for (const Player_Reference& p : opponents_) {
+        p.refresh();
+    }
+}
+
+// --- Plain queries -------------------------------------------------------------------------------
+
+Field_Recog_Interface::Snapshot_Ptr Field_Recog_Interface::snapshot() const
+{
+    return world_model_ != nullptr ? world_model_->snapshot() : fixed_snapshot_;
+}
+
+Full_State_Record Field_Recog_Interface::full_state() const { return snapshot()->full_state; }
+const SServer_Param& Field_Recog_Interface::param() const { return *snapshot()->param; }
+bool Field_Recog_Interface::game_over() const { return snapshot()->game_state.game_over; }
+S_Time Field_Recog_Interface::time() const { return snapshot()->game_state.time; }
+Play_Mode_Reference Field_Recog_Interface::play_mode() const { return Play_Mode_Reference(*this); }
+const Ball_Reference& Field_Recog_Interface::ball() const { return *ball_; }
+const Player_Reference& Field_Recog_Interface::self() const { return teammates_[self_index_]; }
+
+const Player_Reference& Field_Recog_Interface::teammate(int n) const
+{
+    assert(0 <= n && n <= MAX_PLAYER);
+    return teammates_[n];
+}
+
+const Player_Reference& Field_Recog_Interface::opponent(int n) const
+{
+    assert(0 <= n && n <= MAX_PLAYER);
+    return opponents_[n];
+}
+
+Player_Reference Field_Recog_Interface::player(const S_Side& side, int n) const { return Player_Reference(*this, side, n); }
+
+int Field_Recog_Interface::unknown_teammate_size() const
+{
+    return static_cast<int>(snapshot()->unknown_teammate.size());
+}
+
+Player_Reference Field_Recog_Interface::unknown_teammate(int i) const { return Player_Reference(*this, Our_Side, -1, i); }
+
+int Field_Recog_Interface::unknown_opponent_size() const
+{
+    return static_cast<int>(snapshot()->unknown_opponent.size());
+}
+
+Player_Reference Field_Recog_Interface::unknown_opponent(int i) const
+{
+    return Player_Reference(*this, Opponent_Side, -1, i);
+}
+
+int Field_Recog_Interface::unknown_player_size() const { return static_cast<int>(snapshot()->unknown_player.size()); }
+
+Player_Reference Field_Recog_Interface::unknown_player(int i) const
+{
+    return Player_Reference(*this, Unknown_Side, -1, i);
+}
+
+Team_Reference Field_Recog_Interface::our_team() const { return Team_Reference(*this, Our_Side); }
+Team_Reference Field_Recog_Interface::opponent_team() const { return Team_Reference(*this, Opponent_Side); }
+Team_Reference Field_Recog_Interface::team(const S_Side& side) const { return Team_Reference(*this, side); }
+
+bool Field_Recog_Interface::in_offside_area(const D2_Vector& point) const
+{
+    return opponent_team().line_x() <= point.x();
+}
+
+ref_count_ptr<const Player_Type_Table> Field_Recog_Interface::player_types() const
+{
+    return snapshot()->game_state.player_types;
+}
+
+std::vector<Player_Reference> Field_Recog_Interface::players(const Player_Predicate_Entity& predicate) const
+{
+    std::vector<Player_Reference> out;
+    auto consider = [&](const Player_Reference& p) {
+        if (p.valid() && predicate(p)) {
+            out.push_back(p);
+        }
+    };
+    for (int n = 1; n <= MAX_PLAYER; ++n) {
+        consider(teammates_[n]);
+    }
+    for (int n = 1; n <= MAX_PLAYER; ++n) {
+        consider(opponents_[n]);
+    }
+    const Snapshot_Ptr s = snapshot();
+    for (int i = 0; i < static_cast<int>(s->unknown_teammate.size()); ++i) {
+        consider(unknown_teammate(i));
+    }
+    for (int i = 0; i < static_cast<int>(s->unknown_opponent.size()); ++i) {
+        consider(unknown_opponent(i));
+    }
+    for (int i = 0; i < static_cast<int>(s->unknown_player.size()); ++i) {
+        consider(unknown_player(i));
+    }
+    return out;
+}
+
+Soccer_Command Field_Recog_Interface::command() const
+{
+    return world_model_ != nullptr ? world_model_->last_command() : Soccer_Command();
+}
+
+// --- Annotations ---------------------------------------------------------------------------------
+
+void Field_Recog_Interface::set_target_teammate(int n) const
+{
+    has_target_teammate_ = true;
+    target_teammate_ = n;
+}
+
+bool Field_Recog_Interface::has_target_teammate() const { return has_target_teammate_; }
+int Field_Recog_Interface::target_teammate() const { return target_teammate_; }
+
+void Field_Recog_Interface::set_target_point(const D2_Vector& v) const
+{
+    has_target_point_ = true;
+    target_point_ = v;
+}
+
+bool Field_Recog_Interface::has_target_point() const { return has_target_point_; }
+D2_Vector Field_Recog_Interface::target_point() const { return target_point_; }
+
+void Field_Recog_Interface::set_comment(const std::string& text) const
+{
+    has_comment_ = true;
+    comment_ = text;
+}
+
+bool Field_Recog_Interface::has_comment() const { return has_comment_; }
+std::string Field_Recog_Interface::comment() const { return comment_; }
+
+// --- Ball prediction -----------------------------------------------------------------------------
+
+namespace {
+
+// 1 - 0.94 as the double it evaluates to.
+constexpr double ONE_MINUS_BALL_DECAY = 0.06000000000000005;
+constexpr double ONE_MINUS_PLAYER_DECAY = 0.6;
+
+// base^n for n >= 0 by repeated squaring.
+double integral_power(double base, long n)
+{
+    double result = 1.0;
+    while (n > 0) {
+        if ((n & 1) != 0) {
+            result *= base;
+        }
+        base *= base;
+        n >>= 1;
+    }
+    return result;
+}
+
+// One memoised ball position. It is a function of the ball's coordinate and velocity only, so the
+// entry remembers them beside the snapshot time: interfaces over different snapshots of the same
+// time (a fixed snapshot beside the live model, say) then never read each other's entries.
+struct Ball_Predict_Memo_Entry {
+    bool filled = false;
+    S_Time time;
+    double x = 0.0;
+    double y = 0.0;
+    double vx = 0.0;
+    double vy = 0.0;
+    D2_Vector point{D2_Vector::XY, 0.0, 0.0};
+};
+
+std::array<Ball_Predict_Memo_Entry, Field_Recog_Interface::ball_predict_memo_size>& ball_predict_memo()
+{
+    static std::array<Ball_Predict_Memo_Entry, Field_Recog_Interface::ball_predict_memo_size> memo;
+    return memo;
+}
+
+bool same_bits(double a, double b) { return a == b || (a != a && b != b); }
+
+}  // namespace
+
+D2_Vector Field_Recog_Interface::ball_predict_point(long t) const
+{
+    assert(t >= 0);
+    const Located_Vector c = ball().coordinate();
+    const Located_Vector v = ball().velocity();
+    const D2_Vector velocity = v;  // keeps its polar form when it has one
+    auto predict = [&]() {
+        const double factor = (1.0 - integral_power(param().ball_decay(), t)) / ONE_MINUS_BALL_DECAY;
+        return static_cast<const D2_Vector&>(c) + velocity * factor;
+    };
+    if (t >= ball_predict_memo_size) {
+        return predict();
+    }
+    Ball_Predict_Memo_Entry& e = ball_predict_memo()[static_cast<std::size_t>(t)];
+    const S_Time now = time();
+    if (e.filled && e.time == now && same_bits(e.x, c.x()) && same_bits(e.y, c.y()) && same_bits(e.vx, v.x()) &&
+        same_bits(e.vy, v.y())) {
+        return e.point;
+    }
+    e.filled = true;
+    e.time = now;
+    e.x = c.x();
+    e.y = c.y();
+    e.vx = v.x();
+    e.vy = v.y();
+    e.point = predict();
+    return e.point;
+}
+
+// --- Ball access ---------------------------------------------------------------------------------
+
+long player_ball_accessable_step(const Field_Recog_Interface& fri, const Player_Reference& player, long step)
+{
+    assert(step >= 0);
+    const SServer_Param& param = fri.param();
+    const D2_Vector ball = fri.ball_predict_point(step);
+    const Located_Vector velocity = player.velocity();
+    const D2_Vector drift =
+        static_cast<const D2_Vector&>(velocity) *
+        ((1.0 - integral_power(param.player_decay(), step)) / ONE_MINUS_PLAYER_DECAY);
+    const D2_Vector position = static_cast<const D2_Vector&>(player.coordinate()) + drift;
+    const D2_Vector rel = ball - position;
+    const double distance = rel.r();
+    const Angle_with_Validity body = player.body_direction();
+
+    // A ball already within reach needs neither turning nor dashing: a kick goes in any direction.
+    const double d = distance - param.kickable_distance();
+    if (!(d > 0.0)) {
+        return 0;
+    }
+    long cycles = 0;
+    if (body.valid()) {
+        const double a = std::fabs((rel.theta() - body).normalize().radian());
+        double w = std::fabs(Radian(std::atan2(param.kickable_distance(), distance)).normalize().radian());
+        if (w < Degree(2.0).radian()) {
+            w = Degree(2.0).radian();
+        }
+        if (a >= w) {
+            cycles += param.turn_cycles_for_angle(Radian(a), std::fabs(velocity.r()));
+        }
+    }
+    return cycles + param.n_step_to_reach(d);
+}
+
+namespace {
+
+// Upper end of any search: far beyond every reachable step on a pitch.
+constexpr long SEARCH_CAP = 1000000;
+
+}  // namespace
+
+long player_ball_access_step(const Field_Recog_Interface& fri, const Player_Reference& player, long t_limit)
+{
+    assert(t_limit >= -1);
+    const long threshold = Field_Recog_Interface::strict_calculate_step_threshold;
+    const bool limited = t_limit >= 0;
+    const SServer_Param& param = fri.param();
+    auto accessable = [&](long t) { return player_ball_accessable_step(fri, player, t); };
+
+    const D2_Vector ball = fri.ball().coordinate();
+    const D2_Vector ball_velocity = fri.ball().velocity();
+    const D2_Vector me = player.coordinate();
+    const double distance = ball.distance(me);
+
+    // 1. Nobody closes that gap in time, whatever the ball does.
+    if (limited && distance > param.kickable_distance() +
+                                   static_cast<double>(t_limit) * (param.player_speed_max() + param.ball_speed_max())) {
+        return t_limit + 1;
+    }
+
+    // 2. The first cycles one by one.
+    long t = 0;
+    for (; t <= threshold && (!limited || t <= t_limit); ++t) {
+        if (accessable(t) <= t) {
+            return t;
+        }
+    }
+    if (limited && t_limit <= threshold) {
+        return t_limit + 1;  // every step within the limit has been checked
+    }
+
+    // 3. Where does the ball pass closest to the player, and when?
+    const double speed = std::hypot(ball_velocity.x(), ball_velocity.y());
+    const double along =
+        speed > 0.0 ? ((me.x() - ball.x()) * ball_velocity.x() + (me.y() - ball.y()) * ball_velocity.y()) / speed : -1.0;
+    const double T = param.ball_cycles_to_travel(along, speed);
+    auto within_limit = [&](long result) { return limited && result > t_limit + 1 ? t_limit + 1 : result; };
+
+    long t_min = 0;
+    long t_max = 0;
+    long known_in_time = -1;  // a step known to be in time, when the estimate found one
+    if (!(T <= 2147483646.0)) {
+        // Never there (or not a number): go on one step at a time.
+        const long end = limited ? t_limit : SEARCH_CAP;
+        for (; t <= end; ++t) {
+            if (accessable(t) <= t) {
+                return t;
+            }
+        }
+        return within_limit(t);
+    }
+    if (T < 0.0) {
+        // The foot lies behind the ball, or the ball stops before it.
+        t_min = std::max<long>(threshold + 1, static_cast<long>(std::floor(distance / param.player_speed_max())) - 1);
+        t_max = 200;
+        if (t_min > 200) {
+            t_max = t_min;
+        }
+    } else {
+        const long G = static_cast<long>(std::floor(T));
+        const long at_g = accessable(G);
+        if (at_g > G) {
+            if (accessable(G + 1) <= G + 1) {
+                return within_limit(G + 1);
+            }
+            t_min = G >= 4 ? G + 2 : threshold + 1;
+            if (!limited) {
+                t_max = G + 51;
+                while (accessable(t_max) > t_max && t_max < SEARCH_CAP) {
+                    t_max += 50;
+                }
+            } else {
+                t_max = t_limit + 1;
+            }
+            if (t_max < threshold + 2) {
+                t_max = threshold + 1;
+            }
+            if (t_max < t_min) {
+                t_max = t_min;
+            }
+        } else {
+            t_min = threshold + 1;
+            t_max = at_g > threshold ? at_g : threshold + 1;
+            known_in_time = G;
+        }
+    }
+
+    // The estimates above are guesses, not bounds: the ball may stop short of the foot on its way
+    // towards the player (then the distance overstates the lower end), and being in time for the
+    // foot does not make the player in time for the ball at an earlier step. The bisection needs a
+    // lower end that is too early and an upper end that is in time, so both are checked.
+    if (t_min > threshold + 1 && accessable(t_min) <= t_min) {
+        t_min = threshold + 1;
+    }
+    if (limited) {
+        if (t_min > t_limit) {
+            return t_limit + 1;  // too early at t_min, so at every step within the limit
+        }
+        t_max = std::max(std::min(t_max, t_limit + 1), t_min);
+        if (t_max <= t_limit && accessable(t_max) > t_max) {
+            // limit + 1 stands for "not within the limit" and needs no check.
+            t_max = known_in_time >= 0 ? std::min(known_in_time, t_limit + 1) : t_limit + 1;
+            t_max = std::max(t_max, t_min);
+        }
+    } else if (accessable(t_max) > t_max) {
+        if (known_in_time >= 0) {
+            t_max = known_in_time;
+        } else {
+            while (accessable(t_max) > t_max && t_max < SEARCH_CAP) {
+                t_max += 50;
+            }
+        }
+    }
+
+    // 4.
+    assert(t_min >= Field_Recog_Interface::strict_calculate_step_threshold + 1);
+    assert(t_max >= t_min);
+
+    // 5. Bisection between a step that is too early and one that is not.
+    while ((t_min + t_max) / 2 != t_min) {
+        const long d = (t_min + t_max) / 2;
+        if (d < accessable(d)) {
+            t_min = d;
+        } else {
+            t_max = d;
+        }
+    }
+    return within_limit(t_min < accessable(t_min) ? t_max : t_min);
+}
+
+long Field_Recog_Interface::best_access_step(const std::vector<const Player_Reference*>& candidates, long limit,
+                                             int accuracy) const
+{
+    long best = -1;
+    for (const Player_Reference* p : candidates) {
+        if (p->coordinate().accuracy < accuracy) {
+            continue;
+        }
+        const long e = player_ball_access_step(*this, *p, limit);
+        if (best < 0 || e < best) {
+            best = e;
+            if (e == 0) {
+                break;
+            }
+            limit = e - 1;
+        }
+    }
+    return best;
+}
+
+void Field_Recog_Interface::ball_access_steps(long* self_out, long* teammate_out, long* opponent_out, long* unknown_out,
+                                              long limit, int accuracy) const
+{
+    Access_Steps_Cache& c = access_steps_cache_;
+    const S_Time now = time();
+    if (!c.valid || c.time != now || c.limit != limit || c.accuracy != accuracy) {
+        c = Access_Steps_Cache();
+        c.valid = true;
+        c.time = now;
+        c.limit = limit;
+        c.accuracy = accuracy;
+    }
+    long* outputs[4] = {self_out, teammate_out, opponent_out, unknown_out};
+    for (int k = 0; k < 4; ++k) {
+        if (outputs[k] == nullptr) {
+            continue;
+        }
+        if (!c.computed[k]) {
+            std::vector<Player_Reference> unknown_refs;
+            std::vector<const Player_Reference*> candidates;
+            const Snapshot_Ptr s = snapshot();
+            switch (k) {
+            case 0:
+                c.value[k] = player_ball_access_step(*this, self(), limit);
+                break;
+            case 1:
+                for (int n = 1; n <= MAX_PLAYER; ++n) {
+                    if (n != self_index_) {
+                        candidates.push_back(&teammates_[n]);
+                    }
+                }
+                for (int i = 0; i < static_cast<int>(s->unknown_teammate.size()); ++i) {
+                    unknown_refs.push_back(unknown_teammate(i));
+                }
+                break;
+            case 2:
+                for (int n = 1; n <= MAX_PLAYER; ++n) {
+                    candidates.push_back(&opponents_[n]);
+                }
+                for (int i = 0; i < static_cast<int>(s->unknown_opponent.size()); ++i) {
+                    unknown_refs.push_back(unknown_opponent(i));
+                }
+                break;
+            default:
+                for (int i = 0; i < static_cast<int>(s->unknown_player.size()); ++i) {
+                    unknown_refs.push_back(unknown_player(i));
+                }
+                break;
+            }
+            if (k != 0) {
+                for (const Player_Reference& p : unknown_refs) {
+                    candidates.push_back(&p);
+                }
+                c.value[k] = best_access_step(candidates, limit, accuracy);
+            }
+            c.computed[k] = true;
+        }
+        *outputs[k] = c.value[k];
+    }
+}
+
+long Field_Recog_Interface::ball_first_access_step(long limit, int accuracy) const
+{
+    First_Access_Cache& c = first_access_cache_;
+    const S_Time now = time();
+    // The limit is deliberately not part of the key (see the declaration).
+    if (c.valid && c.time == now && c.accuracy == accuracy) {
+        return c.value;
+    }
+    c.valid = true;
+    c.time = now;
+    c.accuracy = accuracy;
+    c.value = compute_first_access_step(limit, accuracy);
+    return c.value;
+}
+
+long Field_Recog_Interface::compute_first_access_step(long limit, int accuracy) const
+{
+    const Located_Vector ball_coordinate = ball().coordinate();
+    const Located_Vector ball_velocity = ball().velocity();
+    if (ball_coordinate.accuracy < 0 || ball_velocity.accuracy < 0 || !self().body_direction().valid()) {
+        return 0;
+    }
+    const Coordinate_Accurate_Player_Predicate accurate(accuracy);
+    std::vector<D2_Vector> positions;
+    for (const Player_Reference& p : players(All_Player_Except_Self_Predicate())) {
+        if (accurate(p)) {
+            positions.push_back(p.coordinate());
+        }
+    }
+    if (limit < 0) {
+        return limit + 1;
+    }
+    const double kickable = param().kickable_distance();
+    const double reach_at_limit = static_cast<double>(limit) * param().player_speed_max() + 0.1 + kickable;
+    const D2_Vector ball_at_limit = ball_predict_point(limit);
+    for (long t = 0; t <= limit; ++t) {
+        const D2_Vector b = ball_predict_point(t);
+        // The ball rolls along one ray: between now and the limit it gets at most this much closer.
+        const double still_to_roll = b.distance(ball_at_limit);
+        for (std::size_t i = 0; i < positions.size();) {
+            const double d = b.distance(positions[i]);
+            if (static_cast<double>(t) * param().player_speed_max() + 0.1 >= d - kickable) {
+                return t;
+            }
+            if (d - still_to_roll > reach_at_limit + 1e-9) {
+                positions[i] = positions.back();  // out of reach for good
+                positions.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        if (positions.empty()) {
+            break;
+        }
+    }
+    return limit + 1;
+}
