@@ -1,0 +1,593 @@
+// The world model update on hand-made cycles: time, referee, the ball rules (kick-off, prediction,
+// kicks, cancelling), the players' carry-over and matching, self position rules, neck and stamina.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "soccer_basic_lib/play_mode.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "world_model/field_recog.h"
+
+namespace {
+
+using Snapshot = Field_Recog_Abstract::Field_Recog_Snapshot;
+
+D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
+
+// An agent of the left team, number 7, not the goalkeeper.
+Init_Info registration(int play_mode = Play_On_Mode)
+{
+    Init_Info i;
+    i.play_mode = play_mode;
+    i.side = 1;
+    i.player_number = 7;
+    return i;
+}
+
+struct Seen_At {
+    S_Side side = Unknown_Side;
+    int number = -1;  // -1: no number
+    D2_Vector where;
+};
+
+// What the agent at `self` with face direction `face` (degrees, within +-80) sees: the opponents'
+// goal line, six landmarks, and optionally the ball and players, with whole-degree directions
+// and distances to 0.1 m as the server reports them.
+struct Sight {
+    D2_Vector self = xy(0.0, 0.0);
+    double face = 0.0;
+    std::optional<D2_Vector> ball;
+    std::optional<D2_Vector> ball_velocity;  // given as distance and direction change
+    std::vector<Seen_At> players;
+};
+
+Seen_Object observe(const D2_Vector& self, double face, const D2_Vector& p)
+{
+    const D2_Vector rel = p - self;
+    Seen_Object o;
+    o.has_distance = o.has_direction = true;
+    o.distance = std::round(rel.r() * 10.0) / 10.0;
+    o.direction = Degree(std::round(Radian(Math_Extention::wrap_radian(rel.theta().radian() - Degree(face).radian())).degree()));
+    return o;
+}
+
+ref_count_ptr<See_Info> make_see(const Sight& s)
+{
+    auto* see = new See_Info;
+    Seen_Line line;
+    line.line_id = 0;
+    line.observation.has_direction = true;
+    line.observation.direction = Degree(90.0 - s.face);
+    see->lines.push_back(line);
+    for (const D2_Vector& p : {xy(52.5, -34), xy(52.5, 34), xy(52.5, 0), xy(36, 0), xy(0, -34), xy(0, 34)}) {
+        Seen_Landmark l;
+        l.is_flag = true;
+        l.identified = true;
+        l.position = p;
+        l.observation = observe(s.self, s.face, p);
+        see->landmarks.push_back(l);
+    }
+    if (s.ball) {
+        Seen_Ball b;
+        b.observation = observe(s.self, s.face, *s.ball);
+        if (s.ball_velocity) {
+            // The ball lies straight ahead in these cases: radial = x, tangential = y.
+            b.observation.has_distance_change = b.observation.has_direction_change = true;
+            b.observation.distance_change = s.ball_velocity->x();
+            b.observation.direction_change = Radian(s.ball_velocity->y() / b.observation.distance);
+        }
+        see->balls.push_back(b);
+    }
+    for (const Seen_At& p : s.players) {
+        Seen_Player sp;
+        sp.side = p.side;
+        sp.number = p.number;
+        sp.number_known = p.number != -1;
+        sp.observation = observe(s.self, s.face, p.where);
+        see->players.push_back(sp);
+    }
+    return ref_count_ptr<See_Info>(see);
+}
+
+// Feeds one cycle: a body record (command counters as given) and, when given, a sight.
+class Cycle_Driver {
+public:
+    explicit Cycle_Driver(Field_Recog& w) : world(w) {}
+
+    Body_Info body;  // counters and readings; the stamina starts at the parameter set's maximum
+
+    void cycle(int t, const std::optional<Sight>& sight, bool with_body = true)
+    {
+        if (with_body) {
+            Sensor_Message m;
+            m.time = t;
+            m.set_body(new Body_Info(body));
+            world.receive(m, Time_Value());
+        }
+        if (sight) {
+            Sensor_Message m;
+            m.time = t;
+            m.set_see(new See_Info(*make_see(*sight)));
+            world.receive(m, Time_Value());
+        }
+        world.update();
+    }
+
+    void referee(int t, Referee_Info r)
+    {
+        Sensor_Message m;
+        m.time = t;
+        m.set_referee(new Referee_Info(r));
+        world.receive(m, Time_Value());
+    }
+
+    void command(const Soccer_Command& c)
+    {
+        world.note_command(c, Time_Value());
+        switch (c.kind()) {
+        case Dash_Command: ++body.dash_count; break;
+        case Kick_Command: ++body.kick_count; break;
+        case Turn_Command: ++body.turn_count; break;
+        case Move_Command: ++body.move_count; break;
+        default: break;
+        }
+    }
+
+    const Snapshot& now() const { return *world.snapshot(); }
+
+    Field_Recog& world;
+};
+
+Referee_Info play_mode(int mode)
+{
+    Referee_Info r;
+    r.kind = Referee_Info::One_of_Play_Modes;
+    r.play_mode = mode;
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Field_Recog, StartsFromTheRegistration)
+{
+    const SServer_Param param;
+    Init_Info info = registration(Before_Kick_Off_Mode);
+    info.player_number = 1;
+    const Field_Recog keeper(param, info, true, false);
+    const Snapshot& s = *keeper.snapshot();
+    EXPECT_EQ(s.our_goalie_number, 1);
+    EXPECT_EQ(s.game_state.game_info.play_mode, Before_Kick_Off_Mode);
+    ASSERT_TRUE(s.self.coordinate.known);
+    EXPECT_EQ(s.self.coordinate.value.x(), param.initial_position(1, 1).x());
+    EXPECT_EQ(s.self.coordinate.value.y(), param.initial_position(1, 1).y());
+    EXPECT_TRUE(s.self.coordinate.region->contains(param.initial_position(1, 1)));
+    EXPECT_FALSE(s.self.coordinate.region->contains(xy(-3.0, -36.9)));
+    EXPECT_EQ(s.self.stamina.value, SServer_Param::stamina_max());
+    EXPECT_TRUE(s.ball.coordinate.known);
+
+    const Field_Recog player(param, registration(), false, false);
+    EXPECT_EQ(player.snapshot()->our_goalie_number, -1);
+}
+
+TEST(Field_Recog, TimeAdvancesWithRecordsAndCountsStandingUpdates)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    Cycle_Driver d(w);
+    d.cycle(5, Sight{});
+    EXPECT_EQ(d.now().game_state.time, S_Time(5, 0));
+    w.update();
+    EXPECT_EQ(d.now().game_state.time, S_Time(5, 1));
+    w.update();
+    EXPECT_EQ(d.now().game_state.time, S_Time(5, 2));
+    d.cycle(6, std::nullopt);
+    EXPECT_EQ(d.now().game_state.time, S_Time(6, 0));
+    // While the server's clock stands, each cycle's records carry the same number.
+    d.cycle(6, Sight{});
+    EXPECT_EQ(d.now().game_state.time, S_Time(6, 1));
+}
+
+TEST(Field_Recog, RefereeSetsPlayModeScoreAndGameOver)
+{
+    struct Case {
+        Referee_Info record;
+        int mode;
+        int ours;
+        int theirs;
+        bool over;
+        bool stored;  // kept as the last referee record
+    };
+    const auto kind = [](int k, S_Side side = Unknown_Side, int value = 0) {
+        Referee_Info r;
+        r.kind = k;
+        r.side = side;
+        r.value = value;
+        return r;
+    };
+    const Case cases[] = {
+        {play_mode(Our_Kick_In_Mode), Our_Kick_In_Mode, 0, 0, false, false},
+        {play_mode(Time_Over_Mode), Time_Over_Mode, 0, 0, true, false},
+        {kind(Referee_Info::Time_Up), Play_On_Mode, 0, 0, true, true},
+        {kind(Referee_Info::Time_Up_Without_A_Team), Play_On_Mode, 0, 0, true, true},
+        {kind(Referee_Info::Goal, Our_Side, 2), Before_Kick_Off_Mode, 2, 0, false, true},
+        {kind(Referee_Info::Goal, Opponent_Side, 3), Before_Kick_Off_Mode, 0, 3, false, true},
+        {kind(Referee_Info::Offside, Our_Side), Their_Free_Kick_Mode, 0, 0, false, true},
+        {kind(Referee_Info::Offside, Opponent_Side), Our_Free_Kick_Mode, 0, 0, false, true},
+        {kind(Referee_Info::Foul, Opponent_Side), Play_On_Mode, 0, 0, false, true},
+        {kind(Referee_Info::Half_Time), Play_On_Mode, 0, 0, false, true},
+    };
+    const SServer_Param param;
+    for (const Case& c : cases) {
+        Field_Recog w(param, registration(), false, false);
+        Cycle_Driver d(w);
+        d.cycle(10, Sight{});
+        d.referee(12, c.record);
+        EXPECT_EQ(d.now().game_state.game_info.play_mode, Play_On_Mode) << "published only by the update";
+        d.cycle(12, Sight{});
+        const Game_State& g = d.now().game_state;
+        SCOPED_TRACE(c.record.kind);
+        EXPECT_EQ(g.game_info.play_mode, c.mode);
+        EXPECT_EQ(g.game_info.our_score, c.ours);
+        EXPECT_EQ(g.game_info.their_score, c.theirs);
+        EXPECT_EQ(g.game_over, c.over);
+        EXPECT_EQ(w.game_over(), c.over);
+        EXPECT_EQ(g.referee_time, c.stored ? 12 : -1);
+        EXPECT_EQ(g.play_mode_time, c.mode != Play_On_Mode ? 12 : 0);
+    }
+}
+
+TEST(Field_Recog, KickOffPutsTheBallOnTheCentreSpot)
+{
+    const SServer_Param param;
+    for (int mode : {Before_Kick_Off_Mode, Our_Kick_Off_Mode, Their_Kick_Off_Mode}) {
+        Field_Recog w(param, registration(Play_On_Mode), false, false);
+        Cycle_Driver d(w);
+        d.referee(3, play_mode(mode));
+        Sight s;
+        s.self = xy(-10.0, 5.0);
+        s.ball = xy(5.0, 5.0);  // a sight elsewhere does not move it
+        d.cycle(3, s);
+        const Ball_Info& b = d.now().ball;
+        ASSERT_TRUE(b.coordinate.known) << mode;
+        EXPECT_EQ(b.coordinate.value.r(), 0.0) << mode;
+        EXPECT_EQ(b.velocity.value.r(), 0.0) << mode;
+        EXPECT_EQ(b.coordinate_accuracy, 0) << mode;
+        EXPECT_EQ(b.velocity_accuracy, 0) << mode;
+    }
+}
+
+// The ball seen once with its velocity, then three sights that miss it while it is far and
+// outside the view cone: it moves by v (1 + 0.94 + 0.94^2) and its accuracy falls to -3.
+TEST(Field_Recog, BallUnseenForThreeCyclesIsPredictedFromTheLastSight)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    Cycle_Driver d(w);
+    Sight s;
+    s.ball = xy(20.0, 0.0);
+    s.ball_velocity = xy(1.0, 0.0);
+    d.cycle(1, s);
+    const Ball_Info seen = d.now().ball;
+    ASSERT_TRUE(seen.coordinate.known);
+    ASSERT_TRUE(seen.velocity.known);
+    EXPECT_NEAR(seen.velocity.value.x(), 1.0, 1e-9);
+    EXPECT_EQ(seen.coordinate_time, S_Time(1, 0));
+
+    Sight away;  // facing the top touch line: the ball lies 70 degrees off the face
+    away.face = -70.0;
+    for (int t = 2; t <= 4; ++t) {
+        d.cycle(t, away);
+    }
+    const Ball_Info& b = d.now().ball;
+    const double decay = SServer_Param::ball_decay();
+    EXPECT_EQ(b.coordinate_accuracy, -3);
+    EXPECT_EQ(b.velocity_accuracy, -3);
+    EXPECT_NEAR(b.coordinate.value.x() - seen.coordinate.value.x(), 1.0 * (1 + decay + decay * decay), 1e-9);
+    EXPECT_NEAR(b.coordinate.value.y(), seen.coordinate.value.y(), 1e-9);
+    EXPECT_NEAR(b.velocity.value.x(), std::pow(decay, 3), 1e-9);
+    EXPECT_EQ(b.coordinate_time, S_Time(1, 0));
+}
+
+// A ball that a sight should have shown but did not is doubted at once (100 points); one that
+// could be out of sight only ages by a point.
+TEST(Field_Recog, UnseenBallIsCancelledOnlyWhereItShouldHaveBeenSeen)
+{
+    struct Case {
+        const char* name;
+        D2_Vector ball;
+        double later_face;
+        int accuracy;
+    };
+    const Case cases[] = {
+        {"2 m behind", xy(-2.0, 0.0), 0.0, -101},
+        {"15 m ahead, in the cone", xy(15.0, 0.0), 0.0, -101},
+        {"15 m ahead, face turned away", xy(15.0, 0.0), -70.0, -1},
+        {"45 m ahead, beyond the sure distance", xy(45.0, 0.0), 0.0, -1},
+        {"4 m behind", xy(-4.0, 0.0), 0.0, -1},
+    };
+    const SServer_Param param;
+    for (const Case& c : cases) {
+        Field_Recog w(param, registration(), false, false);
+        Cycle_Driver d(w);
+        Sight s;
+        s.ball = c.ball;
+        d.cycle(1, s);
+        Sight later;
+        later.face = c.later_face;
+        d.cycle(2, later);
+        EXPECT_EQ(d.now().ball.coordinate_accuracy, c.accuracy) << c.name;
+        EXPECT_TRUE(d.now().ball.coordinate.known) << c.name;
+    }
+}
+
+// Without a sight nothing can contradict the belief: no cancelling, no extra doubt.
+TEST(Field_Recog, CyclesWithoutSightOnlyAge)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    Cycle_Driver d(w);
+    Sight s;
+    s.ball = xy(2.0, 0.0);
+    s.players = {{Our_Side, 3, xy(20.0, 0.0)}};
+    d.cycle(1, s);
+    d.body.speed = 0.8;  // moving: still no prediction of the own position
+    const Snapshot before = d.now();
+    d.cycle(2, std::nullopt);
+    const Snapshot& after = d.now();
+    EXPECT_EQ(after.ball.coordinate_accuracy, -1);
+    EXPECT_EQ(after.teammate[2].coordinate_accuracy, -1);
+    EXPECT_EQ(after.self.coordinate.value.x(), before.self.coordinate.value.x());
+    EXPECT_EQ(after.self.coordinate.value.y(), before.self.coordinate.value.y());
+    EXPECT_EQ(after.self.coordinate.region, before.self.coordinate.region);
+    EXPECT_NEAR(after.self.velocity.value.r(), 0.8, 1e-12);
+}
+
+// A teammate 20 m straight ahead that a sight misses is doubted by 50 points; an opponent there
+// only ages; behind the agent neither is doubted. Both keep their last position.
+TEST(Field_Recog, MissingPlayersAreCarriedWithDoubt)
+{
+    struct Case {
+        const char* name;
+        S_Side side;
+        D2_Vector where;
+        int accuracy;
+    };
+    const Case cases[] = {
+        {"teammate ahead", Our_Side, xy(20.0, 0.0), -50},
+        {"opponent ahead", Opponent_Side, xy(20.0, 0.0), -1},
+        {"teammate behind", Our_Side, xy(-20.0, 0.0), -1},
+        {"teammate ahead beyond the sure distance", Our_Side, xy(40.0, 0.0), -1},
+    };
+    const SServer_Param param;
+    for (const Case& c : cases) {
+        Field_Recog w(param, registration(), false, false);
+        Cycle_Driver d(w);
+        Sight s;
+        s.players = {{c.side, 3, c.where}};
+        d.cycle(1, s);
+        const auto& list = [&]() -> const Snapshot::Player_List& {
+            return c.side == Our_Side ? d.now().teammate : d.now().opponent;
+        };
+        const D2_Vector seen = list()[2].coordinate.value;
+        EXPECT_EQ(list()[2].coordinate_accuracy, 0) << c.name;
+        EXPECT_EQ(list()[2].seen_time, S_Time(1, 0)) << c.name;
+        d.cycle(2, Sight{});
+        const auto& p = list()[2];
+        EXPECT_EQ(p.coordinate_accuracy, c.accuracy) << c.name;
+        EXPECT_TRUE(p.coordinate.known) << c.name;
+        EXPECT_EQ(p.coordinate.value.x(), seen.x()) << c.name;
+        EXPECT_FALSE(p.velocity.known) << c.name;
+        EXPECT_EQ(p.seen_time, S_Time(1, 0)) << c.name;
+    }
+}
+
+// A sighting without a number takes the slot of the one player it can be.
+TEST(Field_Recog, SightingsWithoutNumberAreTiedToTheOnlyCandidate)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    Cycle_Driver d(w);
+    Sight s;
+    s.players = {{Our_Side, 4, xy(10.0, 5.0)}, {Our_Side, 5, xy(10.0, -5.0)}, {Opponent_Side, 9, xy(15.0, 12.0)}};
+    d.cycle(1, s);
+    Sight later;
+    later.players = {{Our_Side, -1, xy(10.5, 5.0)}, {Unknown_Side, -1, xy(15.0, 12.5)}, {Our_Side, -1, xy(30.0, 0.0)}};
+    d.cycle(2, later);
+    const Snapshot& n = d.now();
+    EXPECT_EQ(n.teammate[3].coordinate_accuracy, 0);
+    EXPECT_NEAR(n.teammate[3].coordinate.value.x(), 10.5, 0.3);
+    EXPECT_EQ(n.opponent[8].coordinate_accuracy, 0);
+    EXPECT_NEAR(n.opponent[8].coordinate.value.y(), 12.5, 0.3);
+    EXPECT_EQ(n.teammate[4].coordinate_accuracy, -1);  // no sighting near its last position
+    ASSERT_EQ(n.unknown_teammate.size(), 1u);           // the one at 30 m fits nobody
+    EXPECT_TRUE(n.unknown_player.empty());
+    EXPECT_EQ(n.unknown_teammate.front().coordinate_accuracy, 0);
+
+    // Two teammates close together: the sighting could be either, so it stays unknown.
+    Sight close;
+    close.players = {{Our_Side, 2, xy(8.0, 0.0)}, {Our_Side, 3, xy(8.0, 1.0)}};
+    Field_Recog w2(param, registration(), false, false);
+    Cycle_Driver d2(w2);
+    d2.cycle(1, close);
+    Sight ambiguous;
+    ambiguous.players = {{Our_Side, -1, xy(8.0, 0.5)}};
+    d2.cycle(2, ambiguous);
+    EXPECT_EQ(d2.now().unknown_teammate.size(), 1u);
+    EXPECT_EQ(d2.now().teammate[1].coordinate_accuracy, -50);  // 8 m ahead and not told apart
+}
+
+// The kick accelerates the ball by the parameter set's kick rate, capped at the ball speed
+// maximum; a kick that the body sensor does not count changes nothing.
+TEST(Field_Recog, KickIsPredictedWithKickRateAndSpeedCap)
+{
+    struct Case {
+        const char* name;
+        double power;
+        bool executed;
+    };
+    const Case cases[] = {{"weak kick", 30.0, true}, {"full kick, capped", 100.0, true}, {"kick dropped", 100.0, false}};
+    const SServer_Param param;
+    for (const Case& c : cases) {
+        Field_Recog w(param, registration(), false, true);
+        Cycle_Driver d(w);
+        // Start from the truth: the agent at the origin facing +x, the ball 0.5 m ahead moving at 1.5.
+        auto* f = new Full_State_Info;
+        f->self.known = true;
+        f->ball_position = xy(0.5, 0.0);
+        f->ball_velocity = xy(1.5, 0.0);
+        Sensor_Message fm;
+        fm.time = 1;
+        fm.set_fullstate(f);
+        w.receive(fm, Time_Value());
+        d.cycle(1, std::nullopt);
+        ASSERT_EQ(d.now().ball.velocity.value.x(), 1.5);
+
+        w.note_command(Soccer_Command().kick(c.power, Degree(0.0)), Time_Value());
+        if (c.executed) {
+            ++d.body.kick_count;
+        }
+        d.cycle(2, std::nullopt);
+        const double accel = param.kick_accel_for_power(c.power, 0.5, Degree(0.0));
+        const double v = c.executed ? std::min(1.5 + accel, SServer_Param::ball_speed_max()) : 1.5;
+        const Ball_Info& b = d.now().ball;
+        EXPECT_NEAR(b.coordinate.value.x(), 0.5 + v, 1e-9) << c.name;
+        EXPECT_NEAR(b.velocity.value.x(), v * SServer_Param::ball_decay(), 1e-9) << c.name;
+        EXPECT_EQ(b.coordinate_accuracy, -1) << c.name;
+    }
+    EXPECT_GT(1.5 + param.kick_accel_for_power(100.0, 0.5, Degree(0.0)), SServer_Param::ball_speed_max());
+    EXPECT_LT(1.5 + param.kick_accel_for_power(30.0, 0.5, Degree(0.0)), SServer_Param::ball_speed_max());
+}
+
+// Stamina: the dash's cost and the recovery come from the parameter set (the server's values once
+// its parameters are loaded); a reading that contradicts the prediction replaces it.
+TEST(Field_Recog, StaminaUsesTheParameterSet)
+{
+    SServer_Param::set_server_param(0.027, 8000.0, 45.0);
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    Cycle_Driver d(w);
+    d.body.stamina = 8000.0;
+    d.body.effort = 0.9;
+    d.cycle(1, Sight{});
+    EXPECT_EQ(d.now().self.stamina.value, 8000.0);
+    EXPECT_EQ(d.now().self.effort.value, 0.9);
+
+    d.command(Soccer_Command().dash(100.0));
+    d.body.stamina = 7945.0;  // 8000 - 100 + 45
+    d.cycle(2, Sight{});
+    EXPECT_DOUBLE_EQ(d.now().self.stamina.min, 7945.0);
+    EXPECT_DOUBLE_EQ(d.now().self.stamina.max, 7945.0);
+
+    d.command(Soccer_Command().dash(100.0));
+    d.body.stamina = 7000.0;  // the prediction (7890) contradicts the reading
+    d.cycle(3, Sight{});
+    EXPECT_NEAR(d.now().self.stamina.min, 7000.0 - 0.005, 1e-9);
+    EXPECT_NEAR(d.now().self.stamina.max, 7000.0 + 0.005, 1e-9);
+    SServer_Param::set_server_param(0.016, 3500.0, 35.0);
+}
+
+// The neck turn counts once the body sensor's turn_neck counter shows it; the sensed head angle
+// then narrows the estimate.
+TEST(Field_Recog, NeckTurnCountsWhenTheSensorConfirmsIt)
+{
+    const SServer_Param param;
+    for (bool confirmed : {true, false}) {
+        Field_Recog w(param, registration(), false, false);
+        Cycle_Driver d(w);
+        d.body.has_head_angle = true;
+        d.cycle(1, Sight{});
+        w.note_neck_turn(Degree(400.0), Time_Value());  // clamped to the largest neck moment
+        EXPECT_NEAR(w.last_command().neck_part()->turn_neck_direction().degree(), 180.0, 1e-9);
+        if (confirmed) {
+            ++d.body.turn_neck_count;
+        }
+        d.cycle(2, std::nullopt, true);
+        const Angle_Estimate& neck = d.now().self.neck_angle;
+        // Unconfirmed: the sensor's 0 stands; confirmed: the turn (kept inside +-90) and the
+        // sensor's interval around 0 do not meet, and the sensor wins.
+        EXPECT_NEAR(neck.value.degree(), 0.0, 1e-9) << confirmed;
+        d.body.head_angle = Degree(90.0);
+        w.note_neck_turn(Degree(90.0), Time_Value());
+        ++d.body.turn_neck_count;
+        d.cycle(3, std::nullopt);
+        EXPECT_NEAR(d.now().self.neck_angle.max.degree(), 90.0, 1e-9);
+        // Unconfirmed, the belief stayed the exact start value 0 and now turns to exactly 90;
+        // confirmed, it restarted from the sensor's interval around 0.
+        EXPECT_NEAR(d.now().self.neck_angle.min.degree(), confirmed ? 89.5 : 90.0, 1e-9) << confirmed;
+    }
+}
+
+// Own position: a move that the server executed is exact; before kick-off sights do not move the
+// agent; a dropped move changes nothing.
+TEST(Field_Recog, MovesAndKickOffKeepTheOwnPosition)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(Before_Kick_Off_Mode), false, false);
+    Cycle_Driver d(w);
+    d.command(Soccer_Command().move(-10.0, 5.0));
+    Sight s;
+    s.self = xy(-3.0, -20.0);  // the sight still shows the old place
+    d.cycle(0, s);
+    EXPECT_EQ(d.now().self.coordinate.value.x(), -10.0);
+    EXPECT_EQ(d.now().self.coordinate.value.y(), 5.0);
+    s.self = xy(-10.0, 5.3);
+    d.cycle(0, s);
+    EXPECT_EQ(d.now().self.coordinate.value.y(), 5.0) << "sights are ignored before kick-off";
+
+    w.note_command(Soccer_Command().move(-20.0, 0.0), Time_Value());  // the sensor shows no move
+    d.cycle(0, s);
+    EXPECT_EQ(d.now().self.coordinate.value.x(), -10.0);
+
+    d.referee(1, play_mode(Play_On_Mode));
+    d.cycle(1, s);
+    EXPECT_NEAR(d.now().self.coordinate.value.y(), 5.3, 0.2) << "in play the sight places the agent";
+    EXPECT_EQ(d.now().teammate[6].coordinate.value.x(), d.now().self.coordinate.value.x());
+}
+
+// Commands noted during a cycle: the body command keeps the main place even when a view change
+// was noted first; publishing starts a fresh record.
+TEST(Field_Recog, NotedCommandsKeepTheBodyCommandFirst)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    w.note_command(Soccer_Command().change_view(Narrow, High), Time_Value());
+    w.note_command(Soccer_Command().dash(40.0), Time_Value());
+    EXPECT_EQ(w.last_command().kind(), Dash_Command);
+    EXPECT_TRUE(w.last_command().view_part());
+    w.update();
+    EXPECT_EQ(w.last_command().kind(), No_Command);
+    EXPECT_FALSE(w.last_command().view_part());
+}
+
+// Malformed input reaches the update as odd numbers: nothing throws and time still advances.
+TEST(Field_Recog, OddRecordsNeverStopTheUpdate)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    Cycle_Driver d(w);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    d.body.stamina = nan;
+    d.body.speed = std::numeric_limits<double>::infinity();
+    d.body.head_angle = Radian(nan);
+    d.body.has_head_angle = true;
+    Sight s;
+    s.ball = xy(5.0, 0.0);
+    auto see = make_see(s);
+    see->landmarks[0].observation.distance = nan;
+    see->balls[0].observation.direction = Radian(1e300);
+    Sensor_Message m;
+    m.time = 4;
+    m.set_see(new See_Info(*see));
+    w.receive(m, Time_Value());
+    Sensor_Message none;  // an unclassified text: no record
+    none.time = 1000;
+    w.receive(none, Time_Value());
+    EXPECT_NO_THROW(d.cycle(4, std::nullopt));
+    EXPECT_NO_THROW(w.update());
+    EXPECT_EQ(d.now().game_state.time, S_Time(4, 1));
+}
+
+}  // namespace
