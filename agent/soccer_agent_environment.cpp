@@ -86,6 +86,9 @@ bool Soccer_Agent_Environment::construct(const Soccer_Option_Analyser& options)
         }
     }
 
+    world_model_.reset(new Field_Recog(*params_, init_info_, options.goalie(), options.true_view()));
+    core_->add_world_model(world_model_.get(), true);
+
     if (!options.online_coach()) {
         core_->send_with_wait(Soccer_Command().change_view(Narrow, High), true);
     }
@@ -98,6 +101,7 @@ Soccer_Agent_Environment::~Soccer_Agent_Environment()
         core_->bye();
     }
     core_ = nullptr;
+    world_model_ = nullptr;
     if (connection_) {
         connection_registry().erase(connection_);
     }

@@ -11,6 +11,7 @@
 #include "soccer_basic_lib/init_info.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "soccer_basic_lib/sserver_player_connection.h"
+#include "world_model/field_recog.h"
 
 class Soccer_Agent_Environment {
 public:
@@ -44,4 +45,5 @@ private:
     ref_count_ptr<SServer_Param> params_;
     ref_count_ptr<SServer_Player_Connection> connection_;
     ref_count_ptr<Soccer_Agent_Core> core_;
+    ref_count_ptr<Field_Recog> world_model_;
 };
