@@ -460,11 +460,6 @@ void Field_Recog::build(State& W, const State& P)
     } else if (loc && loc->self_coordinate().known) {
         W.self.coordinate = loc->self_coordinate();
         W.self.body_direction = loc->body_direction();
-    } else if (loc && loc->face_direction().known && !loc->identified_landmarks().empty()) {
-        // The observations admit no common region (the wedges of the landmarks miss each other by
-        // a little): rather than keep a position that may be many cycles old, stand where the
-        // nearest landmark alone puts us, with no region to vouch for it.
-        W.self.coordinate = loose_vector(loc->single_landmark_position(loc->identified_landmarks().front()));
     } else {
         W.self.coordinate = P.self.coordinate;
     }
