@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 
+#include "actions/command_queue.h"
 #include "generic_library/debug_stream.h"
 
 namespace {
@@ -88,6 +89,7 @@ bool Soccer_Agent_Environment::construct(const Soccer_Option_Analyser& options)
 
     world_model_.reset(new Field_Recog(*params_, init_info_, options.goalie(), options.true_view()));
     core_->add_world_model(world_model_.get(), true);
+    interface_.reset(new Field_Recog_Interface(*world_model_));
 
     if (!options.online_coach()) {
         core_->send_with_wait(Soccer_Command().change_view(Narrow, High), true);
@@ -101,6 +103,8 @@ Soccer_Agent_Environment::~Soccer_Agent_Environment()
         core_->bye();
     }
     core_ = nullptr;
+    action_ = nullptr;
+    interface_ = nullptr;
     world_model_ = nullptr;
     if (connection_) {
         connection_registry().erase(connection_);
@@ -160,9 +164,37 @@ int Soccer_Agent_Environment::send_command(const Soccer_Command& c)
     return core_ ? core_->send_command(c, 0) : -1;
 }
 
+const Field_Recog_Interface& Soccer_Agent_Environment::field_recog_interface() const
+{
+    if (interface_) {
+        return *interface_;
+    }
+    // Nothing known, nobody registered: the self reference is the default one.
+    static const Field_Recog_Interface unattached([] {
+        Init_Info info;
+        info.player_number = 0;
+        return Field_Recog_Interface::Snapshot_Ptr(new Field_Recog_Interface::Snapshot(nullptr, info));
+    }());
+    return unattached;
+}
+
+void Soccer_Agent_Environment::set_action(const ref_count_ptr<Soccer_Action>& action)
+{
+    action_ = action;
+}
+
 void Soccer_Agent_Environment::run()
 {
-    while (alive()) {
-        step();
+    try {
+        while (alive()) {
+            step();
+            // A step that ended the game or found the server silent brought no cycle to decide on.
+            if (alive() && action_ && !action_->finished()) {
+                send_command(action_->command());
+            }
+        }
+    } catch (const Command_Queue::Empty_Queue_Pop_Exception&) {
+        std::cerr << "empty queue popped!!" << std::endl;
+        std::abort();
     }
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "actions/soccer_action.h"
 #include "agent/soccer_agent_core.h"
 #include "agent/soccer_option_analyser.h"
 #include "generic_library/ref_count_ptr.h"
@@ -12,6 +13,7 @@
 #include "soccer_basic_lib/sserver_param.h"
 #include "soccer_basic_lib/sserver_player_connection.h"
 #include "world_model/field_recog.h"
+#include "world_model/field_recog_interface.h"
 
 class Soccer_Agent_Environment {
 public:
@@ -30,6 +32,12 @@ public:
     virtual int send_command(const Soccer_Command& c);
     // Says "(bye)" to the server.
     virtual ~Soccer_Agent_Environment();
+    // What the behaviours read: the interface over the world model, or an empty one before it exists.
+    virtual const Field_Recog_Interface& field_recog_interface() const;
+    // The top-level behaviour, asked for a command in every cycle until it has finished.
+    virtual void set_action(const ref_count_ptr<Soccer_Action>& action);
+    // Until the game ends: one cycle's intake, then the action's command, sent at once. An action
+    // that pops an empty queue ends the process ("empty queue popped!!").
     virtual void run();
 
     const Init_Info& init_info() const { return init_info_; }
@@ -46,4 +54,6 @@ private:
     ref_count_ptr<SServer_Player_Connection> connection_;
     ref_count_ptr<Soccer_Agent_Core> core_;
     ref_count_ptr<Field_Recog> world_model_;
+    ref_count_ptr<Field_Recog_Interface> interface_;
+    ref_count_ptr<Soccer_Action> action_;
 };
