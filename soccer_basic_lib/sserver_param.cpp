@@ -175,10 +175,13 @@ Real_Range SServer_Param::stamina_range(double s) const
 
 Angle_Range SServer_Param::neck_angle_range(const Angle& a) const
 {
+    // The server reports the head angle cut to whole degrees (towards zero, so a true 31.99 comes
+    // as 31), not rounded: the true angle lies within one degree of the report.
+    const double one_degree = 2.0 * half_degree;
     const double lo_limit = min_neck_angle().radian();
     const double hi_limit = max_neck_angle().radian();
-    const double lo = std::clamp(a.radian() - half_degree, lo_limit, hi_limit);
-    const double hi = std::clamp(a.radian() + half_degree, lo_limit, hi_limit);
+    const double lo = std::clamp(a.radian() - one_degree, lo_limit, hi_limit);
+    const double hi = std::clamp(a.radian() + one_degree, lo_limit, hi_limit);
     return Angle_Range{Radian(lo), Radian(hi)};
 }
 

@@ -80,6 +80,7 @@ public:
     long n_step_to_reach(double dist) const;
 
     Real_Range stamina_range(double s) const;
+    // The head angles a reported head angle can stand for, within the neck limits.
     Angle_Range neck_angle_range(const Angle& a) const;
     Real_Range exact_range(double x) const;
     Real_Range fine_range(double x) const;

@@ -200,13 +200,14 @@ TEST_F(SServer_Param_Test, Ranges)
 
 TEST_F(SServer_Param_Test, NeckAngleRangeIsClampedToTheNeckLimits)
 {
-    const double half = 0.008726646259971648;
+    // One degree either side: the report is the true angle cut to whole degrees.
+    const double half = 2 * 0.008726646259971648;
     const Angle_Range mid = param.neck_angle_range(Degree(0.0));
     EXPECT_DOUBLE_EQ(mid.min.radian(), -half);
     EXPECT_DOUBLE_EQ(mid.max.radian(), half);
 
-    const Angle_Range high = param.neck_angle_range(Degree(89.8));
-    EXPECT_DOUBLE_EQ(high.min.radian(), Degree(89.8).radian() - half);
+    const Angle_Range high = param.neck_angle_range(Degree(89.5));
+    EXPECT_DOUBLE_EQ(high.min.radian(), Degree(89.5).radian() - half);
     EXPECT_DOUBLE_EQ(high.max.radian(), PI / 2.0);
 
     const Angle_Range low = param.neck_angle_range(Degree(-90.0));

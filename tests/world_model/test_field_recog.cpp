@@ -516,7 +516,7 @@ TEST(Field_Recog, NeckTurnCountsWhenTheSensorConfirmsIt)
         EXPECT_NEAR(d.now().self.neck_angle.max.degree(), 90.0, 1e-9);
         // Unconfirmed, the belief stayed the exact start value 0 and now turns to exactly 90;
         // confirmed, it restarted from the sensor's interval around 0.
-        EXPECT_NEAR(d.now().self.neck_angle.min.degree(), confirmed ? 89.5 : 90.0, 1e-9) << confirmed;
+        EXPECT_NEAR(d.now().self.neck_angle.min.degree(), confirmed ? 89.0 : 90.0, 1e-9) << confirmed;
     }
 }
 

@@ -53,10 +53,10 @@ TEST_P(SelfLocalizationAccuracy, AgreesWithTheFullState)
     EXPECT_LE(s.face_p95, 0.5);
     EXPECT_LT(s.body_median, 0.6);
     EXPECT_LT(s.body_p95, 2.0);
-    // The head angle is reported cut towards zero: the +-0.5 degree neck interval misses about one
-    // sense_body in five; one degree either side never does.
+    // The head angle is reported cut to whole degrees; with the neck interval of the reported
+    // angle the body interval always holds the truth.
+    EXPECT_EQ(s.body_interval_holds, s.face_known);
     EXPECT_EQ(s.body_interval_holds_wide_neck, s.face_known);
-    EXPECT_GE(s.body_interval_holds, s.face_known * 7 / 10);
 
     ASSERT_GT(s.ball_known, 100);
     EXPECT_LT(s.ball_median, 0.6);
