@@ -14,9 +14,18 @@
 #include "practice_server/session_log.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "support/recorded_server_texts.h"
-#include "support/world_model_replay.h"
+#include "agent/session_replay.h"
 
 namespace {
+
+Replay_Options true_view_options()
+{
+    Replay_Options o;
+    o.deliver_full_state = true;
+    o.true_view = true;
+    return o;
+}
+
 
 using Snapshot = Field_Recog_Abstract::Field_Recog_Snapshot;
 
@@ -312,7 +321,7 @@ TEST_P(Field_Recog_Session, TrueViewBeliefsAreTheTruth)
     int compared = 0;
     for (const std::string& tag : player_tags(log)) {
         SServer_Param param;
-        replay_player(log, tag, param, Replay_Options{true, true}, [&](const Replay_Step& s) {
+        replay_player(log, tag, param, true_view_options(), [&](const Replay_Step& s) {
             if (!s.truth) {
                 return;
             }

@@ -23,6 +23,8 @@ std::optional<Soccer_Command> parse_sent_command(const std::string& text);
 struct Replay_Options {
     bool deliver_full_state = false;  // hand the full-state messages to the world model too
     bool true_view = false;           // the world model's true-view switch (and the cycle rule)
+    std::string team_name;            // our team; empty: the one the recorded init named
+    int goalie = -1;                  // 1 goalkeeper, 0 field player, -1: as the recorded init said
 };
 
 // What one update saw.
@@ -38,10 +40,12 @@ struct Replay_Step {
 };
 
 struct Replay_Summary {
+    bool registered = false;  // the player's registration reply was found
     int updates = 0;
     int sights = 0;
     Init_Info init;
     std::string team;
+    bool goalie = false;
 };
 
 // Replays player `tag` of `log`. The parameter set gets the recorded server_param as the core would

@@ -1,4 +1,4 @@
-#include "world_model_replay.h"
+#include "agent/session_replay.h"
 
 #include <cstdio>
 #include <sstream>
@@ -127,6 +127,7 @@ Replay_Summary replay_player(const Session_Log& log, const std::string& tag, SSe
             if (!world) {
                 if (e.text.rfind("(init ", 0) == 0) {
                     summary.team = team_of_init(e.text);
+                    summary.goalie = e.text.find("(goalie)") != std::string::npos;
                 }
                 continue;
             }
@@ -144,7 +145,14 @@ Replay_Summary replay_player(const Session_Log& log, const std::string& tag, SSe
         const std::string text = Session_Log::until_nul(e.text);
         if (!world) {
             if (parse_init_reply(text, summary.init)) {
-                world.emplace(param, summary.init, summary.init.player_number == 1, options.true_view);
+                if (!options.team_name.empty()) {
+                    summary.team = options.team_name;
+                }
+                if (options.goalie >= 0) {
+                    summary.goalie = options.goalie == 1;
+                }
+                summary.registered = true;
+                world.emplace(param, summary.init, summary.goalie, options.true_view);
             }
             continue;
         }
