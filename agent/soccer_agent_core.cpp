@@ -4,10 +4,13 @@
 
 #include <iostream>
 
+#include "debug_view/client_debug_view.h"
+#include "debug_view/debug_client_connection.h"
 #include "generic_library/debug_stream.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "soccer_basic_lib/sserver_player_connection.h"
 #include "world_model/field_recog_abstract.h"
+#include "world_model/field_recog_interface.h"
 
 namespace {
 int elapsed_msec(const Time_Value& later, const Time_Value& earlier)
@@ -81,12 +84,23 @@ int Soccer_Agent_Core::reconnect(const std::string& team_name, int player_number
     return -1;
 }
 
+void Soccer_Agent_Core::add_interface(Field_Recog_Interface* interface)
+{
+    interfaces_.push_back(interface);
+}
+
+void Soccer_Agent_Core::set_debug_connection(Debug_Client_Connection* connection)
+{
+    debug_connection_ = connection;
+}
+
 void Soccer_Agent_Core::step()
 {
     auto& dout = debug_stream();
     if (dout.good()) {
         dout << "\n" << std::endl;
     }
+    send_debug_view();
     target_teammate_set_ = false;
     target_point_set_ = false;
     comment_set_ = false;
@@ -100,6 +114,34 @@ void Soccer_Agent_Core::step()
     }
     for (Field_Recog_Abstract* w : world_models_) {
         w->update();
+    }
+    for (Field_Recog_Interface* i : interfaces_) {
+        i->refresh();
+    }
+    // The record of this cycle's belief goes out at the start of the next step, once the
+    // behaviour's annotations of this cycle are known.
+    if (debug_connection_ != nullptr && primary_ != nullptr) {
+        debug_view_.reset(new Client_Debug_View(primary_->snapshot(), params_.get()));
+    }
+}
+
+void Soccer_Agent_Core::send_debug_view()
+{
+    if (debug_connection_ == nullptr || !debug_view_) {
+        return;
+    }
+    if (target_teammate_set_) {
+        debug_view_->set_target_teammate(target_teammate_);
+    }
+    if (target_point_set_) {
+        debug_view_->set_target_point(target_point_);
+    }
+    if (comment_set_) {
+        debug_view_->set_message(comment_);
+    }
+    const std::string text = debug_view_->to_string();
+    if (!text.empty()) {
+        debug_connection_->send(text);
     }
 }
 

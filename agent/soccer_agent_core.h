@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "debug_view/client_debug_view.h"
 #include "generic_library/d2_vector.h"
 #include "generic_library/ref_count_ptr.h"
 #include "generic_library/time_value.h"
@@ -16,6 +17,8 @@
 class SServer_Param;
 class SServer_Player_Connection;
 class Field_Recog_Abstract;
+class Field_Recog_Interface;
+class Debug_Client_Connection;
 
 // What the core knows of the server's view mode and of the current cycle's messages.
 struct View_Mode_Synchronizer {
@@ -37,6 +40,10 @@ public:
     Soccer_Agent_Core& operator=(const Soccer_Agent_Core&) = delete;
 
     void add_world_model(Field_Recog_Abstract* world_model, bool primary);
+    // Interfaces refreshed after every update (not owned).
+    void add_interface(Field_Recog_Interface* interface);
+    // The debug server's link (not owned); with one, every cycle's belief is sent there.
+    void set_debug_connection(Debug_Client_Connection* connection);
 
     // Registration; -1 after all attempts failed, else the handshake's result.
     int init(const std::string& team_name, bool goalie, Init_Info& info, int major, int minor, int attempts);
@@ -74,11 +81,16 @@ private:
     void note_sent(const Soccer_Command& c, const Time_Value& now);
     void note_neck(const Soccer_Command& c, const Time_Value& now);
     void deliver(const Sensor_Message& m, const Time_Value& now);
+    // Sends the belief record prepared in the last step, with this cycle's annotations.
+    void send_debug_view();
 
     ref_count_ptr<SServer_Param> params_;
     SServer_Player_Connection* connection_;
     std::vector<Field_Recog_Abstract*> world_models_;
     Field_Recog_Abstract* primary_ = nullptr;
+    std::vector<Field_Recog_Interface*> interfaces_;
+    Debug_Client_Connection* debug_connection_ = nullptr;
+    ref_count_ptr<Client_Debug_View> debug_view_;
     View_Mode_Synchronizer sync_;
 
     bool target_teammate_set_ = false;

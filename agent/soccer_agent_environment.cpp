@@ -87,9 +87,15 @@ bool Soccer_Agent_Environment::construct(const Soccer_Option_Analyser& options)
         }
     }
 
+    if (options.use_debug_server()) {
+        debug_connection_.reset(new Debug_Client_Connection(options.debug_host(), options.debug_port()));
+        core_->set_debug_connection(debug_connection_.get());
+    }
+
     world_model_.reset(new Field_Recog(*params_, init_info_, options.goalie(), options.true_view()));
     core_->add_world_model(world_model_.get(), true);
     interface_.reset(new Field_Recog_Interface(*world_model_));
+    core_->add_interface(interface_.get());
 
     if (!options.online_coach()) {
         core_->send_with_wait(Soccer_Command().change_view(Narrow, High), true);
@@ -153,8 +159,18 @@ void Soccer_Agent_Environment::receive_one(bool wait)
 
 void Soccer_Agent_Environment::step()
 {
-    if (!core_) {
+    if (!core_ || !interface_) {
         return;
+    }
+    // The behaviour's annotations of the cycle just decided go with that cycle's belief record.
+    if (interface_->has_target_teammate()) {
+        core_->set_target_teammate(interface_->target_teammate());
+    }
+    if (interface_->has_target_point()) {
+        core_->set_target_point(interface_->target_point());
+    }
+    if (interface_->has_comment()) {
+        core_->set_comment(interface_->comment());
     }
     core_->step();
 }

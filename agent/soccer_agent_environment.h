@@ -1,5 +1,6 @@
 // Soccer_Agent_Environment: owns everything that lives for the whole run (parameters, the server
-// connection, the core, the world model) and runs the main loop until the game ends.
+// and debug-server connections, the core, the world model and its interface, the top-level
+// behaviour) and runs the main loop until the game ends.
 #pragma once
 
 #include <set>
@@ -8,6 +9,7 @@
 #include "actions/soccer_action.h"
 #include "agent/soccer_agent_core.h"
 #include "agent/soccer_option_analyser.h"
+#include "debug_view/debug_client_connection.h"
 #include "generic_library/ref_count_ptr.h"
 #include "soccer_basic_lib/init_info.h"
 #include "soccer_basic_lib/sserver_param.h"
@@ -53,6 +55,7 @@ private:
     ref_count_ptr<SServer_Param> params_;
     ref_count_ptr<SServer_Player_Connection> connection_;
     ref_count_ptr<Soccer_Agent_Core> core_;
+    ref_count_ptr<Debug_Client_Connection> debug_connection_;  // null without a debug server
     ref_count_ptr<Field_Recog> world_model_;
     ref_count_ptr<Field_Recog_Interface> interface_;
     ref_count_ptr<Soccer_Action> action_;
