@@ -2,9 +2,15 @@
 // refuses (with its messages), and that the two agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "agent/session_replay.h"
 #include "debug_view/client_debug_view.h"
+#include "practice_server/session_log.h"
 #include "generic_library/d2_region.h"
 
 namespace {
@@ -201,6 +207,77 @@ TEST(ClientDebugViewParser, StopsAtANulByte)
     const std::string text("((debug (format-version 1)) (time 8))\0garbage", 45);
     ASSERT_TRUE(view.parse(text));
     EXPECT_EQ(view.snapshot()->game_state.time.cycle, 8);
+}
+
+}  // namespace
+
+// Every belief of a recorded player (its own view, both sides) writes a record that reads back to
+// the same record, up to the six digits written (a head direction of -179.999999 degrees is
+// written as -180 and may come back as 180).
+namespace {
+
+std::vector<std::string> record_tokens(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    std::string current;
+    for (char c : text) {
+        if (c == ' ' || c == '(' || c == ')') {
+            if (!current.empty()) {
+                tokens.push_back(current);
+                current.clear();
+            }
+            tokens.push_back(std::string(1, c));
+        } else {
+            current += c;
+        }
+    }
+    return tokens;
+}
+
+bool same_record(const std::string& a, const std::string& b)
+{
+    const std::vector<std::string> ta = record_tokens(a);
+    const std::vector<std::string> tb = record_tokens(b);
+    if (ta.size() != tb.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ta.size(); ++i) {
+        if (ta[i] == tb[i]) {
+            continue;
+        }
+        char* end_a = nullptr;
+        char* end_b = nullptr;
+        const double x = std::strtod(ta[i].c_str(), &end_a);
+        const double y = std::strtod(tb[i].c_str(), &end_b);
+        if (*end_a != '\0' || *end_b != '\0') {
+            return false;
+        }
+        const double d = std::fabs(x - y);
+        if (d > 1e-4 * std::max(1.0, std::fabs(x)) && std::fabs(d - 360.0) > 1e-4) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(ClientDebugViewRecorded, EveryRecordedBeliefReadsBackTheSame)
+{
+    for (const char* file : {"two_a_side.tsv", "three_a_side.tsv"}) {
+        const Session_Log log = Session_Log::read_file(std::string(MIRL_TEST_DATA_DIR "/sessions/") + file);
+        for (const std::string& tag : log.tags()) {
+            SServer_Param param;
+            int records = 0;
+            replay_player(log, tag, param, Replay_Options(), [&](const Replay_Step& step) {
+                const std::string text = Client_Debug_View(step.world.snapshot()).to_string();
+                ASSERT_FALSE(text.empty()) << file << " " << tag;
+                Client_Debug_View read;
+                ASSERT_TRUE(read.parse(text)) << text;
+                EXPECT_TRUE(same_record(read.to_string(), text)) << text << "\n" << read.to_string();
+                ++records;
+            });
+            EXPECT_GT(records, 250) << file << " " << tag;
+        }
+    }
 }
 
 }  // namespace
