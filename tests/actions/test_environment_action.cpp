@@ -12,21 +12,11 @@
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
 #include "practice_server/practice_server.h"
+#include "support/short_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-Practice_Server_Config short_session(int cycles)
-{
-    Practice_Server_Config config;
-    config.add_sense_body(1, cycles);
-    config.add_see(1, cycles, 30);
-    config.max_cycles = cycles + 1;
-    config.silent_after = true;
-    config.silent_ms = 7000;
-    return config;
-}
 
 // Dashes with growing power for a given number of cycles, then reports finished.
 class Act_Dash_Times : public Soccer_Behaviour<Act_Dash_Times> {
@@ -71,7 +61,7 @@ std::vector<std::string> body_commands(const Practice_Server& server)
 
 TEST(EnvironmentAction, AFinishedActionIsNoLongerAsked)
 {
-    Practice_Server server(short_session(6));
+    Practice_Server server(short_session(6, 7000));
     server.start();
     {
         Soccer_Option_Analyser options("127.0.0.1", server.port());
@@ -87,7 +77,7 @@ TEST(EnvironmentAction, AFinishedActionIsNoLongerAsked)
 
 TEST(EnvironmentAction, WithoutAnActionNothingIsDecided)
 {
-    Practice_Server server(short_session(3));
+    Practice_Server server(short_session(3, 7000));
     server.start();
     {
         Soccer_Option_Analyser options("127.0.0.1", server.port());
@@ -103,7 +93,7 @@ TEST(EnvironmentActionDeathTest, AnEmptyQueuePoppedEndsTheProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Practice_Server server(short_session(3));
+            Practice_Server server(short_session(3, 7000));
             server.start();
             Soccer_Option_Analyser options("127.0.0.1", server.port());
             Soccer_Agent_Environment environment(options);

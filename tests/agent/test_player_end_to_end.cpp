@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/short_session.h"
 #include "practice_server/practice_server.h"
 #include "support/udp_peer.h"
 
@@ -29,18 +30,6 @@ std::vector<std::string> sent_texts(const Practice_Server& server)
 bool contains(const std::string& haystack, const std::string& needle)
 {
     return haystack.find(needle) != std::string::npos;
-}
-
-// A few cycles of sense_body and see, then silence long enough for the player to give up.
-Practice_Server_Config short_session(int cycles)
-{
-    Practice_Server_Config config;
-    config.add_sense_body(1, cycles);
-    config.add_see(1, cycles, 30);
-    config.max_cycles = cycles + 1;
-    config.silent_after = true;
-    config.silent_ms = 8000;
-    return config;
 }
 
 TEST(PlayerExecutable, HelpPrintsUsageAndSendsNothing)

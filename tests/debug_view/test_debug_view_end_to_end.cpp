@@ -10,6 +10,7 @@
 #include "debug_view/client_debug_view.h"
 #include "practice_server/practice_server.h"
 #include "support/child_process.h"
+#include "support/short_session.h"
 #include "support/udp_peer.h"
 
 namespace {
@@ -19,13 +20,7 @@ using namespace std::chrono_literals;
 TEST(PlayerWithDebugServer, OneReadableRecordPerCycle)
 {
     constexpr int cycles = 6;
-    Practice_Server_Config config;
-    config.add_sense_body(1, cycles);
-    config.add_see(1, cycles, 30);
-    config.max_cycles = cycles + 1;
-    config.silent_after = true;
-    config.silent_ms = 8000;
-    Practice_Server server(config);
+    Practice_Server server(short_session(cycles));
     server.start();
     Udp_Peer debug_server;
     Child_Process p(program_path("mirl_player"), {"-p", std::to_string(server.port()), "-t", "Probe", "-d", "-H",
