@@ -1,12 +1,17 @@
 // The world model update on hand-made cycles: time, referee, the ball rules (kick-off, prediction,
-// kicks, cancelling), the players' carry-over and matching, self position rules, neck and stamina.
+// kicks, cancelling), the players' carry-over and matching, self position rules, neck and stamina,
+// and the comparison of the belief with the server's full state.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "generic_library/debug_stream.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "world_model/field_recog.h"
@@ -588,6 +593,276 @@ TEST(Field_Recog, OddRecordsNeverStopTheUpdate)
     EXPECT_NO_THROW(d.cycle(4, std::nullopt));
     EXPECT_NO_THROW(w.update());
     EXPECT_EQ(d.now().game_state.time, S_Time(4, 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparison of the belief with the full state.
+
+// Debug stream and standard error redirected into strings for the lifetime of the object.
+class Captured_Output {
+public:
+    explicit Captured_Output(bool debug_on) : saved_err_(std::cerr.rdbuf(err_.rdbuf()))
+    {
+        if (debug_on) {
+            debug_stream().attach(log_.rdbuf());
+        }
+    }
+    ~Captured_Output()
+    {
+        debug_stream().attach_null();
+        std::cerr.rdbuf(saved_err_);
+    }
+    Captured_Output(const Captured_Output&) = delete;
+    Captured_Output& operator=(const Captured_Output&) = delete;
+
+    std::string log() const { return log_.str(); }
+    std::string err() const { return err_.str(); }
+
+private:
+    std::ostringstream log_;
+    std::ostringstream err_;
+    std::streambuf* saved_err_;
+};
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The line's label (up to the first digit or sign of a number) and the numbers after it.
+struct Log_Line {
+    std::string label;
+    std::vector<double> numbers;
+};
+
+Log_Line parse(const std::string& line)
+{
+    Log_Line l;
+    const std::size_t start = line.find_first_of("-0123456789");
+    l.label = line.substr(0, start);
+    if (start != std::string::npos) {
+        std::istringstream in(line.substr(start));
+        for (double v; in >> v;) {
+            l.numbers.push_back(v);
+        }
+    }
+    return l;
+}
+
+std::vector<std::string> labels_of(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        out.push_back(parse(line).label);
+    }
+    return out;
+}
+
+// One cycle's comparison with the truth. The agent first sees the field from (-10, 5) with its face
+// at 10 degrees, which leaves a self region and a body interval of some width; in the compared cycle
+// there is no sight, so the belief is that of the first cycle (or turned by a turn command), and
+// the truth is placed relative to it.
+struct Truth_Case {
+    const char* name;
+    D2_Vector offset;    // true coordinate - believed coordinate
+    double body_beyond;  // degrees past the interval's max (negative: below its min by -x); 0 = middle
+    double neck;         // true neck angle, degrees (the believed one is exactly 0)
+    bool turn_round = false;         // a turn in the compared cycle that faces the body backwards
+    bool with_full_state = true;
+    bool with_body = true;
+    bool true_view = false;
+    int play_mode = Play_On_Mode;
+    bool debug_on = true;
+};
+
+struct Diagnosis {
+    std::vector<std::string> log;
+    std::string err;
+    Self_Info belief;  // as published after the compared cycle
+    Full_State_Player truth;
+};
+
+Diagnosis diagnose(const Truth_Case& c)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, c.true_view);
+    Cycle_Driver d(w);
+    Sight s;
+    s.self = xy(-10.0, 5.0);
+    s.face = 10.0;
+    d.cycle(1, s);
+    const Self_Info seen = d.now().self;
+
+    Angle_Estimate body = seen.body_direction;
+    if (c.turn_round) {
+        const Angle moment = Degree(180.0) - seen.body_direction.value;
+        const Angle turned = param.turn_angle_for_moment(moment, seen.speed.value);
+        body.min = body.min + turned;
+        body.max = body.max + turned;
+        d.command(Soccer_Command().turn(moment));
+    }
+    Full_State_Player truth;
+    truth.known = true;
+    truth.position = seen.coordinate.value + c.offset;
+    const double middle = ((body.min + body.max) / 2.0).degree();
+    const double beyond = c.body_beyond > 0.0   ? body.max.degree() + c.body_beyond
+                          : c.body_beyond < 0.0 ? body.min.degree() + c.body_beyond
+                                                : middle;
+    truth.body_direction = Degree(beyond).normalize();
+    truth.neck_direction = Degree(c.neck);
+    if (c.with_full_state) {
+        auto* f = new Full_State_Info;
+        f->self = truth;
+        Sensor_Message m;
+        m.time = 2;
+        m.set_fullstate(f);
+        w.receive(m, Time_Value());
+    }
+    if (c.play_mode != Play_On_Mode) {
+        d.referee(2, play_mode(c.play_mode));
+    }
+    Diagnosis out;
+    {
+        Captured_Output captured(c.debug_on);
+        d.cycle(2, std::nullopt, c.with_body);
+        out.log = lines_of(captured.log());
+        out.err = captured.err();
+    }
+    out.belief = d.now().self;
+    out.truth = truth;
+    return out;
+}
+
+// A belief that holds the truth yields only the five error figures; the body direction may lie
+// up to 0.05 degrees outside its interval, also where the interval crosses the back direction.
+TEST(Field_Recog, DiagnosticsReportTheErrorsAgainstTheFullState)
+{
+    const Truth_Case cases[] = {
+        {"truth in the middle", xy(0.0, 0.0), 0.0, -20.0},
+        {"truth near the edges", xy(0.02, -0.02), 0.04, 35.0},
+        {"truth just below the interval", xy(-0.02, 0.02), -0.04, 0.0},
+        {"turned round, truth just above the interval", xy(0.0, 0.0), 0.04, 0.0, true},
+        {"turned round, truth just below the interval", xy(0.0, 0.0), -0.04, 0.0, true},
+    };
+    for (const Truth_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Diagnosis r = diagnose(c);
+        const Self_Info& b = r.belief;
+        ASSERT_TRUE(b.coordinate.known);
+        ASSERT_TRUE(b.coordinate.region->contains(r.truth.position)) << "the case must lie inside the region";
+        ASSERT_LT(b.body_direction.min, b.body_direction.max) << "the sight leaves an interval of some width";
+        if (c.turn_round) {
+            ASSERT_LT(b.body_direction.min.degree(), 180.0) << "the interval must hold the back direction";
+            ASSERT_GT(b.body_direction.max.degree(), 180.0) << "the interval must hold the back direction";
+        }
+
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(labels_of(r.log), (std::vector<std::string>{"&&& neck_angle_error ", "&&& body_angle_error ",
+                                                              "&&& coordinate_error ", "&&& coordinate_x_error ",
+                                                              "&&& coordinate_y_error "}));
+        const auto number = [&](int i) {
+            const Log_Line l = parse(r.log[i]);
+            EXPECT_EQ(l.numbers.size(), 1u) << r.log[i];
+            return l.numbers.empty() ? std::nan("") : l.numbers.front();
+        };
+        const D2_Vector d = b.coordinate.value - r.truth.position;
+        const double body_error =
+            Radian(Math_Extention::wrap_radian(b.body_direction.value.radian() - r.truth.body_direction.radian())).degree();
+        EXPECT_NEAR(number(0), -c.neck, 1e-9);
+        EXPECT_NEAR(number(1), body_error, 1e-9);
+        EXPECT_LT(std::fabs(number(1)), 90.0) << "the error is normalized";
+        EXPECT_NEAR(number(2), d.r(), 1e-9);
+        EXPECT_NEAR(number(3), d.x(), 1e-9);
+        EXPECT_NEAR(number(4), d.y(), 1e-9);
+        EXPECT_NEAR(number(3), -c.offset.x(), 1e-9);
+        EXPECT_NEAR(number(4), -c.offset.y(), 1e-9);
+    }
+}
+
+// A truth outside the believed body interval or self region is reported on standard error and
+// on the debug stream; with the debug stream off only standard error gets the report.
+TEST(Field_Recog, DiagnosticsReportABeliefThatMissesTheTruth)
+{
+    struct Case {
+        Truth_Case truth;
+        bool body_error;
+        bool coordinate_error;
+    };
+    const Case cases[] = {
+        {{"body just above the interval", xy(0.0, 0.0), 0.06, 0.0}, true, false},
+        {{"body just below the interval", xy(0.0, 0.0), -0.06, 0.0}, true, false},
+        {{"turned round, body above the interval", xy(0.0, 0.0), 0.06, 0.0, true}, true, false},
+        {{"turned round, body below the interval", xy(0.0, 0.0), -0.06, 0.0, true}, true, false},
+        {{"coordinate 3.6 m off", xy(3.0, -2.0), 0.0, 0.0}, false, true},
+        {{"both wrong", xy(-1.0, 1.0), 5.0, 0.0}, true, true},
+        {{"both wrong, debug stream off", xy(-1.0, 1.0), 5.0, 0.0, false, true, true, false, Play_On_Mode, false},
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.truth.name);
+        const Diagnosis r = diagnose(c.truth);
+        const Self_Info& b = r.belief;
+        ASSERT_EQ(b.coordinate.region->contains(r.truth.position), !c.coordinate_error);
+
+        std::string err;
+        std::vector<std::string> reports;  // the debug stream after the five error figures
+        if (c.body_error) {
+            err += "body angle error!!\n";
+            reports.insert(reports.end(), {"body angle error!!", "body angle range = ", "true body angle = "});
+        }
+        if (c.coordinate_error) {
+            err += "coordinate error!!\n";
+            reports.push_back("coordinate error!!");
+        }
+        EXPECT_EQ(r.err, err);
+        if (!c.truth.debug_on) {
+            continue;
+        }
+        ASSERT_EQ(r.log.size(), 5 + reports.size());
+        const std::vector<std::string> tail(r.log.begin() + 5, r.log.end());
+        EXPECT_EQ(labels_of(tail), reports);
+        EXPECT_NEAR(parse(r.log[2]).numbers.at(0), c.truth.offset.r(), 1e-9);
+        if (c.body_error) {
+            const Log_Line range = parse(tail[1]);
+            ASSERT_EQ(range.numbers.size(), 2u) << tail[1];
+            EXPECT_NEAR(range.numbers[0], b.body_direction.min.degree(), 1e-9);
+            EXPECT_NEAR(range.numbers[1], b.body_direction.max.degree(), 1e-9);
+            const Log_Line true_body = parse(tail[2]);
+            ASSERT_EQ(true_body.numbers.size(), 1u) << tail[2];
+            EXPECT_NEAR(true_body.numbers[0], r.truth.body_direction.degree(), 1e-9);
+        }
+    }
+}
+
+// Nothing is compared unless a full state and a body record both came this cycle, the full state
+// does not replace the belief, and the ball is in play.
+TEST(Field_Recog, DiagnosticsNeedAFreshFullStateAndBodyRecordInPlay)
+{
+    const D2_Vector off = xy(3.0, -2.0);  // wrong coordinate and body: every report would be due
+    const Truth_Case cases[] = {
+        {"no full state", off, 5.0, 10.0, false, false},
+        {"no body record", off, 5.0, 10.0, false, true, false},
+        {"true view", off, 5.0, 10.0, false, true, true, true},
+        {"free kick", off, 5.0, 10.0, false, true, true, false, Our_Free_Kick_Mode},
+        {"kick-in", off, 5.0, 10.0, false, true, true, false, Their_Kick_In_Mode},
+    };
+    for (const Truth_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Diagnosis r = diagnose(c);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.log.empty()) << r.log.front();
+    }
+    // The same truth in play is reported, so the silence above is the conditions' doing.
+    Truth_Case in_play = cases[0];
+    in_play.with_full_state = true;
+    const Diagnosis r = diagnose(in_play);
+    EXPECT_EQ(r.err, "body angle error!!\ncoordinate error!!\n");
+    EXPECT_EQ(r.log.size(), 9u);
 }
 
 }  // namespace
