@@ -150,9 +150,7 @@ Angle_Estimate exact_direction(double degrees)
 
 void set_coordinate(Vector_Estimate& e, double x, double y)
 {
-    e.known = true;
-    e.region = D2_Region::universal_region();
-    e.value = D2_Vector(D2_Vector::XY, x, y);
+    e = unconstrained_estimate(D2_Vector(D2_Vector::XY, x, y));
 }
 
 // The accuracy a parsed comment stands for: the number it holds, else 0 (fresh).

@@ -23,6 +23,16 @@ struct Vector_Estimate {
     D2_Vector value{D2_Vector::XY, 0.0, 0.0};
 };
 
+// A known value with no region narrower than the whole plane.
+inline Vector_Estimate unconstrained_estimate(const D2_Vector& v)
+{
+    Vector_Estimate e;
+    e.known = true;
+    e.region = D2_Region::universal_region();
+    e.value = v;
+    return e;
+}
+
 // A direction with the interval [min, max] holding the true direction (ends not normalised).
 struct Angle_Estimate {
     bool known = false;

@@ -61,15 +61,6 @@ Vector_Estimate exact_vector(const D2_Vector& v)
     return e;
 }
 
-Vector_Estimate loose_vector(const D2_Vector& v)
-{
-    Vector_Estimate e;
-    e.known = true;
-    e.region = D2_Region::universal_region();
-    e.value = v;
-    return e;
-}
-
 Angle_Estimate exact_angle(const Angle& a)
 {
     Angle_Estimate e;
@@ -443,7 +434,7 @@ void Field_Recog::build(State& W, const State& P)
         if (body_new) {
             direction = (W.body->speed_direction + W.self.body_direction.value + W.self.neck_angle.value).normalize();
         }
-        W.self.velocity = loose_vector(D2_Vector(D2_Vector::Pole, W.self.speed.value, direction.radian()));
+        W.self.velocity = unconstrained_estimate(D2_Vector(D2_Vector::Pole, W.self.speed.value, direction.radian()));
         if (loc) {
             loc->set_self_velocity(W.self.velocity);
         }
@@ -523,7 +514,7 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
         ball.velocity_accuracy = FRESH_ACCURACY;
     };
     if (forced) {
-        ball.velocity = loose_vector(zero_vector());
+        ball.velocity = unconstrained_estimate(zero_vector());
         ball.velocity_accuracy = FRESH_ACCURACY;
     } else if (seen_with_velocity) {
         take_seen_velocity();
@@ -560,7 +551,7 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
 
     // 7. The velocity after this cycle's decay.
     if (!forced && v_known) {
-        ball.velocity = loose_vector(v * SServer_Param::ball_decay());
+        ball.velocity = unconstrained_estimate(v * SServer_Param::ball_decay());
         ball.velocity_accuracy = lowered(P.ball.velocity_accuracy, 1);
     }
 
@@ -568,7 +559,7 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
     if ((!seen || use_calculated) && P.ball.coordinate.known) {
         const D2_Vector predicted = P.ball.coordinate.value + v;
         if (!seen) {
-            ball.coordinate = loose_vector(predicted);
+            ball.coordinate = unconstrained_estimate(predicted);
             ball.coordinate_accuracy = lowered(P.ball.coordinate_accuracy, 1);
         } else {
             if (predicted.distance(sight.coordinate.value) >= BAD_BALL_UPDATE_DISTANCE) {
@@ -580,7 +571,7 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
                     take_seen_velocity();
                 }
             } else {
-                ball.coordinate = loose_vector(predicted);
+                ball.coordinate = unconstrained_estimate(predicted);
             }
             ball.coordinate_accuracy = FRESH_ACCURACY;
         }

@@ -60,15 +60,6 @@ Vector_Estimate unknown_vector()
     return Vector_Estimate{};
 }
 
-Vector_Estimate universal_vector(const D2_Vector& v)
-{
-    Vector_Estimate e;
-    e.known = true;
-    e.region = D2_Region::universal_region();
-    e.value = v;
-    return e;
-}
-
 }  // namespace
 
 Self_Localization::Self_Localization(const ref_count_ptr<const See_Info>& see, const SServer_Param& param,
@@ -366,7 +357,7 @@ Vector_Estimate Self_Localization::absolute_coordinate(const Seen_Object& o) con
     if (!self.known || !face.known || !o.has_distance || !o.has_direction) {
         return unknown_vector();
     }
-    return universal_vector(self.value + pole(o.distance, o.direction.normalize() + face.value));
+    return unconstrained_estimate(self.value + pole(o.distance, o.direction.normalize() + face.value));
 }
 
 // The server gives the change of distance (radial) and of direction (tangential, per cycle) of the
@@ -384,7 +375,7 @@ Vector_Estimate Self_Localization::absolute_velocity(const Seen_Object& o) const
     if (self_velocity_.known) {
         v = v + self_velocity_.value;
     }
-    return universal_vector(v);
+    return unconstrained_estimate(v);
 }
 
 const Self_Localization::Ball_Estimate& Self_Localization::ball() const
