@@ -140,12 +140,7 @@ void fail_message(const char* text)
 // A direction read from a record, normalised into [-180, 180) degrees.
 Angle_Estimate exact_direction(double degrees)
 {
-    Angle_Estimate a;
-    a.known = true;
-    a.value = Degree(degrees).normalize();
-    a.min = a.value;
-    a.max = a.value;
-    return a;
+    return exact_angle(Degree(degrees).normalize());
 }
 
 void set_coordinate(Vector_Estimate& e, double x, double y)

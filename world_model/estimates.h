@@ -41,6 +41,17 @@ struct Angle_Estimate {
     Angle value = Degree(0.0);
 };
 
+// A direction known exactly: the interval is the value itself.
+inline Angle_Estimate exact_angle(const Angle& a)
+{
+    Angle_Estimate e;
+    e.known = true;
+    e.min = a;
+    e.max = a;
+    e.value = a;
+    return e;
+}
+
 // A scalar with the interval [min, max] holding the true value.
 struct Value_Estimate {
     bool known = false;

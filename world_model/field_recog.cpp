@@ -61,16 +61,6 @@ Vector_Estimate exact_vector(const D2_Vector& v)
     return e;
 }
 
-Angle_Estimate exact_angle(const Angle& a)
-{
-    Angle_Estimate e;
-    e.known = true;
-    e.min = a;
-    e.max = a;
-    e.value = a;
-    return e;
-}
-
 Angle clamp_angle(const Angle& a, const Angle& lo, const Angle& hi)
 {
     return Radian(std::clamp(a.radian(), lo.radian(), hi.radian()));
