@@ -76,7 +76,7 @@ struct Replay_Step {
     ref_count_ptr<const Full_State_Info> truth;
     // The raw text of that full-state message (it also carries the play mode and the score).
     const std::string& truth_text;
-    bool see_new = false;  // a visual record of the cycle arrived before the update
+    bool see_new = false;  // the core took a sight of the cycle's sense_body before the update
     // The last referee text before the update (empty if none yet).
     const std::string& last_referee_text;
 };
