@@ -391,24 +391,6 @@ void Client_Debug_View::set_opponent_comment(int num, const std::string& c)
     opponent_comments_[static_cast<std::size_t>(num - 1)] = c;
 }
 
-void Client_Debug_View::set_target_teammate(int num)
-{
-    target_teammate_ = num;
-    target_teammate_set_ = true;
-}
-
-void Client_Debug_View::set_target_point(const D2_Vector& p)
-{
-    target_point_ = p;
-    target_point_set_ = true;
-}
-
-void Client_Debug_View::set_message(const std::string& m)
-{
-    message_ = m;
-    message_set_ = true;
-}
-
 std::string Client_Debug_View::to_string() const
 {
     if (!snapshot_) {
@@ -477,16 +459,16 @@ std::string Client_Debug_View::to_string() const
         write_vector(os, p.coordinate.value);
         os << "))";
     }
-    if (target_teammate_set_) {
-        os << " (unofficial-target-teammate " << target_teammate_ << ")";
+    if (annotations_.target_teammate) {
+        os << " (unofficial-target-teammate " << *annotations_.target_teammate << ")";
     }
-    if (target_point_set_) {
+    if (annotations_.target_point) {
         os << " (unofficial-target-point ";
-        write_vector(os, target_point_);
+        write_vector(os, *annotations_.target_point);
         os << ")";
     }
-    if (message_set_) {
-        os << " (unofficial-message \"" << message_ << "\")";
+    if (annotations_.comment) {
+        os << " (unofficial-message \"" << *annotations_.comment << "\")";
     }
     os << ")";
     return os.str();
@@ -505,12 +487,7 @@ bool Client_Debug_View::parse(std::string_view text)
     std::array<std::string, MAX_PLAYER> teammate_comments;
     std::array<std::string, MAX_PLAYER> opponent_comments;
     std::string comment;
-    int target_teammate = -1;
-    bool target_teammate_set = false;
-    D2_Vector target_point(D2_Vector::XY, 0.0, 0.0);
-    bool target_point_set = false;
-    std::string message;
-    bool message_set = false;
+    Debug_Annotations annotations;
     for (;;) {
         long cycle = 0;
         double x = 0.0;
@@ -541,14 +518,11 @@ bool Client_Debug_View::parse(std::string_view text)
                 return false;
             }
         } else if (scan(p, " ( unofficial-target-teammate % ) ", {&n})) {
-            target_teammate = n;
-            target_teammate_set = true;
+            annotations.target_teammate = n;
         } else if (scan(p, " ( unofficial-target-point % % ) ", {&x, &y})) {
-            target_point = D2_Vector(D2_Vector::XY, x, y);
-            target_point_set = true;
+            annotations.target_point = D2_Vector(D2_Vector::XY, x, y);
         } else if (scan(p, " ( unofficial-message \"%\" ) ", {Slot::quoted(&word)})) {
-            message = word;
-            message_set = true;
+            annotations.comment = word;
         } else {
             break;
         }
@@ -561,11 +535,6 @@ bool Client_Debug_View::parse(std::string_view text)
     comment_ = comment;
     teammate_comments_ = teammate_comments;
     opponent_comments_ = opponent_comments;
-    target_teammate_ = target_teammate;
-    target_teammate_set_ = target_teammate_set;
-    target_point_ = target_point;
-    target_point_set_ = target_point_set;
-    message_ = message;
-    message_set_ = message_set;
+    annotations_ = annotations;
     return true;
 }

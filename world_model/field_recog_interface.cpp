@@ -44,12 +44,7 @@ void Field_Recog_Interface::make_cache()
 
 void Field_Recog_Interface::refresh()
 {
-    has_target_teammate_ = false;
-    target_teammate_ = -1;
-    has_target_point_ = false;
-    target_point_ = D2_Vector(D2_Vector::XY, 0.0, 0.0);
-    has_comment_ = false;
-    comment_.clear();
+    annotations_ = Debug_Annotations();
     ball_->refresh();
     for (const Player_Reference& p : teammates_) {
         p.refresh();
@@ -160,32 +155,9 @@ Soccer_Command Field_Recog_Interface::command() const
 
 // --- Annotations ---------------------------------------------------------------------------------
 
-void Field_Recog_Interface::set_target_teammate(int n) const
-{
-    has_target_teammate_ = true;
-    target_teammate_ = n;
-}
-
-bool Field_Recog_Interface::has_target_teammate() const { return has_target_teammate_; }
-int Field_Recog_Interface::target_teammate() const { return target_teammate_; }
-
-void Field_Recog_Interface::set_target_point(const D2_Vector& v) const
-{
-    has_target_point_ = true;
-    target_point_ = v;
-}
-
-bool Field_Recog_Interface::has_target_point() const { return has_target_point_; }
-D2_Vector Field_Recog_Interface::target_point() const { return target_point_; }
-
-void Field_Recog_Interface::set_comment(const std::string& text) const
-{
-    has_comment_ = true;
-    comment_ = text;
-}
-
-bool Field_Recog_Interface::has_comment() const { return has_comment_; }
-std::string Field_Recog_Interface::comment() const { return comment_; }
+void Field_Recog_Interface::set_target_teammate(int n) const { annotations_.target_teammate = n; }
+void Field_Recog_Interface::set_target_point(const D2_Vector& v) const { annotations_.target_point = v; }
+void Field_Recog_Interface::set_comment(const std::string& text) const { annotations_.comment = text; }
 
 // --- Ball prediction -----------------------------------------------------------------------------
 

@@ -92,25 +92,22 @@ TEST(FieldRecogInterface, AnnotationsAreSetOnAConstInterfaceAndClearedByRefresh)
 {
     Field_Recog_Interface fri(share(empty_scene(7)));
     const Field_Recog_Interface& reader = fri;
-    EXPECT_FALSE(reader.has_target_teammate());
-    EXPECT_FALSE(reader.has_target_point());
-    EXPECT_FALSE(reader.has_comment());
+    EXPECT_FALSE(reader.annotations().target_teammate);
+    EXPECT_FALSE(reader.annotations().target_point);
+    EXPECT_FALSE(reader.annotations().comment);
 
     reader.set_target_teammate(9);
     reader.set_target_point(xy(30, -4));
     reader.set_comment("through pass");
-    EXPECT_TRUE(reader.has_target_teammate());
-    EXPECT_EQ(reader.target_teammate(), 9);
-    EXPECT_TRUE(reader.has_target_point());
-    EXPECT_DOUBLE_EQ(reader.target_point().x(), 30.0);
-    EXPECT_EQ(reader.comment(), "through pass");
+    EXPECT_EQ(reader.annotations().target_teammate, 9);
+    ASSERT_TRUE(reader.annotations().target_point);
+    EXPECT_DOUBLE_EQ(reader.annotations().target_point->x(), 30.0);
+    EXPECT_EQ(reader.annotations().comment, "through pass");
 
     fri.refresh();
-    EXPECT_FALSE(reader.has_target_teammate());
-    EXPECT_EQ(reader.target_teammate(), -1);
-    EXPECT_FALSE(reader.has_target_point());
-    EXPECT_FALSE(reader.has_comment());
-    EXPECT_EQ(reader.comment(), "");
+    EXPECT_FALSE(reader.annotations().target_teammate);
+    EXPECT_FALSE(reader.annotations().target_point);
+    EXPECT_FALSE(reader.annotations().comment);
 }
 
 TEST(FieldRecogInterface, PlayersComeInTheFixedOrder)
