@@ -184,6 +184,9 @@ TEST(ClientDebugViewParser, RefusalsWithTheirMessages)
         {"((debug (format-version 1)) (teammate (uniform-number 3) (speed 1)))", ""},
         {"((debug (format-version 1)) (time 99999999999999999999))", ""},
         {"((debug (format-version 1)) (ball (coordinate nan 1)))", ""},
+        // Numbers are decimal, as everywhere in the project's texts: no hexadecimal forms.
+        {"((debug (format-version 1)) (ball (coordinate 0x10 1)))", ""},
+        {"((debug (format-version 1)) (time 0x10))", ""},
         {"((debug (format-version 1)) (teammate (uniform-number 3) (comment " + long_word + ")))", ""},
         {"((debug (format-version 1)) (unofficial-message \"" + long_word + "\"))", ""},
     };
