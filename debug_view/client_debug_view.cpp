@@ -287,8 +287,9 @@ bool parse_self(Text_Scanner& p, Snapshot& s)
     return true;
 }
 
-bool parse_ball(Text_Scanner& p, Snapshot& s, std::string& comment)
+bool parse_ball(Text_Scanner& p, Snapshot& s)
 {
+    std::string comment;
     for (;;) {
         double x = 0.0;
         double y = 0.0;
@@ -343,18 +344,6 @@ const std::string& Client_Debug_View::opponent_comment(int num) const
 {
     assert(1 <= num && num <= MAX_PLAYER);
     return opponent_comments_[static_cast<std::size_t>(num - 1)];
-}
-
-void Client_Debug_View::set_teammate_comment(int num, const std::string& c)
-{
-    assert(1 <= num && num <= MAX_PLAYER);
-    teammate_comments_[static_cast<std::size_t>(num - 1)] = c;
-}
-
-void Client_Debug_View::set_opponent_comment(int num, const std::string& c)
-{
-    assert(1 <= num && num <= MAX_PLAYER);
-    opponent_comments_[static_cast<std::size_t>(num - 1)] = c;
 }
 
 std::string Client_Debug_View::to_string() const
@@ -451,7 +440,6 @@ bool Client_Debug_View::parse(std::string_view text)
     ref_count_ptr<Snapshot> s(new Snapshot(param_));
     std::array<std::string, MAX_PLAYER> teammate_comments;
     std::array<std::string, MAX_PLAYER> opponent_comments;
-    std::string comment;
     Debug_Annotations annotations;
     for (;;) {
         long cycle = 0;
@@ -475,7 +463,7 @@ bool Client_Debug_View::parse(std::string_view text)
         } else if (scan(p, " ( time % ) ", {&cycle})) {
             s->game_state.time = S_Time(static_cast<std::int32_t>(cycle), 0);
         } else if (scan(p, " ( ball ")) {
-            if (!parse_ball(p, *s, comment)) {
+            if (!parse_ball(p, *s)) {
                 return false;
             }
         } else if (scan(p, " ( self ")) {
@@ -497,7 +485,6 @@ bool Client_Debug_View::parse(std::string_view text)
         return false;
     }
     snapshot_ = s;
-    comment_ = comment;
     teammate_comments_ = teammate_comments;
     opponent_comments_ = opponent_comments;
     annotations_ = annotations;

@@ -24,16 +24,11 @@ public:
 
     // The snapshot described; null when there is nothing to describe.
     const ref_count_ptr<const Snapshot>& snapshot() const { return snapshot_; }
-    void set_snapshot(const ref_count_ptr<const Snapshot>& s) { snapshot_ = s; }
     const SServer_Param* param() const { return param_; }
 
-    const std::string& comment() const { return comment_; }
-    void set_comment(const std::string& c) { comment_ = c; }
-    // Per-player comment words, by uniform number 1..MAX_PLAYER.
+    // The per-player comment words of the last record read, by uniform number 1..MAX_PLAYER.
     const std::string& teammate_comment(int num) const;
     const std::string& opponent_comment(int num) const;
-    void set_teammate_comment(int num, const std::string& c);
-    void set_opponent_comment(int num, const std::string& c);
 
     // The behaviour's annotations of the decision this record describes (its comment is written
     // as the record's message).
@@ -50,7 +45,6 @@ public:
 private:
     ref_count_ptr<const Snapshot> snapshot_;
     const SServer_Param* param_;
-    std::string comment_;
     std::array<std::string, MAX_PLAYER> teammate_comments_;
     std::array<std::string, MAX_PLAYER> opponent_comments_;
     Debug_Annotations annotations_;
