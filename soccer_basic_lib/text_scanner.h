@@ -136,8 +136,17 @@ public:
     // skipping blanks first; the token may be empty.
     std::string_view read_until(std::size_t max_width, std::string_view stops)
     {
+        const auto is_stop = [stops](char c) {
+            for (const char s : stops) {
+                if (c == s) {
+                    return true;
+                }
+            }
+            return false;
+        };
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && pos_ - start < max_width && stops.find(text_[pos_]) == std::string_view::npos) {
+        const std::size_t limit = text_.size() - pos_ > max_width ? pos_ + max_width : text_.size();
+        while (pos_ < limit && !is_stop(text_[pos_])) {
             ++pos_;
         }
         return text_.substr(start, pos_ - start);
