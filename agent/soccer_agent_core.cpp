@@ -101,9 +101,6 @@ void Soccer_Agent_Core::step()
         dout << "\n" << std::endl;
     }
     send_debug_view();
-    target_teammate_set_ = false;
-    target_point_set_ = false;
-    comment_set_ = false;
 
     while (connection_->responsive()) {
         if (ready()) {
@@ -129,15 +126,6 @@ void Soccer_Agent_Core::send_debug_view()
 {
     if (debug_connection_ == nullptr || !debug_view_) {
         return;
-    }
-    if (target_teammate_set_) {
-        debug_view_->set_target_teammate(target_teammate_);
-    }
-    if (target_point_set_) {
-        debug_view_->set_target_point(target_point_);
-    }
-    if (comment_set_) {
-        debug_view_->set_message(comment_);
     }
     const std::string text = debug_view_->to_string();
     if (!text.empty()) {
@@ -336,22 +324,11 @@ int Soccer_Agent_Core::send_with_wait(const Soccer_Command& c, bool wait)
     return connection_->send(c, wait);
 }
 
-void Soccer_Agent_Core::set_target_teammate(int number)
+void Soccer_Agent_Core::annotate_debug_view(const Debug_Annotations& annotations)
 {
-    target_teammate_set_ = true;
-    target_teammate_ = number;
-}
-
-void Soccer_Agent_Core::set_target_point(const D2_Vector& point)
-{
-    target_point_set_ = true;
-    target_point_ = point;
-}
-
-void Soccer_Agent_Core::set_comment(const std::string& comment)
-{
-    comment_set_ = true;
-    comment_ = comment;
+    if (debug_view_) {
+        debug_view_->set_annotations(annotations);
+    }
 }
 
 int Soccer_Agent_Core::bye()

@@ -163,15 +163,7 @@ void Soccer_Agent_Environment::step()
         return;
     }
     // The behaviour's annotations of the cycle just decided go with that cycle's belief record.
-    if (interface_->has_target_teammate()) {
-        core_->set_target_teammate(interface_->target_teammate());
-    }
-    if (interface_->has_target_point()) {
-        core_->set_target_point(interface_->target_point());
-    }
-    if (interface_->has_comment()) {
-        core_->set_comment(interface_->comment());
-    }
+    core_->annotate_debug_view(interface_->annotations());
     core_->step();
 }
 
