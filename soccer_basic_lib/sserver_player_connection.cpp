@@ -1,11 +1,10 @@
 #include "soccer_basic_lib/sserver_player_connection.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <vector>
 
+#include "generic_library/termination_request.h"
 #include "soccer_basic_lib/message_classifier.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
@@ -37,7 +36,7 @@ int SServer_Player_Connection::paced_send(const std::string& text, int interval_
         const Time_Value wanted = Time_Value(0, interval_usec).normalized();
         if (passed < wanted) {
             const Time_Value rest = (wanted - passed).normalized();
-            ::usleep(static_cast<useconds_t>(rest.sec()) * 1000000u + static_cast<useconds_t>(rest.usec()));
+            Termination_Request::pause_usec(rest.total_usec());
         }
     }
     const int r = Communication_Cannel<UDP_Connection>::send(text);
