@@ -86,6 +86,13 @@ TEST(PlayerConnectionInit, Replies)
          "\"(error no_more_team_or_player_or_goalie)\" : Unexpected initial message from server.\n"},
         {"(init x 3 play_on)", 0, -1, 0, "\"(init x 3 play_on)\" : Unexpected initial message from server.\n"},
         {"(init l 3 play_on", 0, -1, 0, "\"(init l 3 play_on\" : Unexpected initial message from server.\n"},
+        {"(init l 3 play_on )", 0, -1, 0, "\"(init l 3 play_on )\" : Unexpected initial message from server.\n"},
+        {"(init l  +4   play_on)", 1, 4, Play_On_Mode, ""},
+        // A number beyond 32 bits is no number: it must not wrap round to a valid uniform number.
+        {"(init l 4294967298 play_on)", 0, -1, 0,
+         "\"(init l 4294967298 play_on)\" : Unexpected initial message from server.\n"},
+        {"(init l 99999999999999999999 play_on)", 0, -1, 0,
+         "\"(init l 99999999999999999999 play_on)\" : Unexpected initial message from server.\n"},
     };
     for (const auto& c : cases) {
         Hand_Server server;
