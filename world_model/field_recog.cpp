@@ -37,6 +37,11 @@ constexpr double BAD_BALL_UPDATE_DISTANCE = 0.15;
 constexpr double STAMINA_TOLERANCE = 1e-6;
 // Slack of the body-direction check against the truth.
 const double BODY_CHECK_SLACK = Degree(0.05).radian();
+// A record more than this many cycles after the latest one is not believed: the clock follows the
+// latest record, and one absurd cycle number would otherwise stop it for good.
+constexpr std::int64_t MAX_CYCLE_JUMP = 1000;
+// The number of player types a server offers when no player_param record has said otherwise.
+constexpr int DEFAULT_PLAYER_TYPES = 18;
 
 D2_Vector zero_vector() { return D2_Vector(D2_Vector::XY, 0.0, 0.0); }
 
@@ -85,6 +90,42 @@ bool ball_moves_freely(int mode)
 bool surely_in_view(const D2_Vector& rel, double face, double distance)
 {
     return std::fabs(normalized(rel.theta().radian() - face)) <= SURE_VIEW_HALF_ANGLE && rel.r() < distance;
+}
+
+// How many player types the server offers: the player_param record's first value when it gave a
+// sensible one.
+int player_type_count(const Player_Type_Table& table)
+{
+    const auto& v = table.player_param.values;
+    if (!v.empty() && std::isfinite(v.front()) && v.front() >= 1.0 && v.front() <= 1000.0) {
+        return static_cast<int>(v.front());
+    }
+    return DEFAULT_PLAYER_TYPES;
+}
+
+// A player type id of the server's range: a whole number from 0 to the count less one.
+bool valid_player_type(const Player_Type_Table& table, double id)
+{
+    return std::isfinite(id) && id >= 0.0 && id < player_type_count(table) && id == std::floor(id);
+}
+
+// Drops everything that belongs to one cycle's intake (records, arrival times, the commands and
+// neck turn sent), keeping the latest record time, the referee's news and the player types.
+void clear_cycle_records(State& s)
+{
+    s.see = nullptr;
+    s.body = nullptr;
+    s.full_state_info = nullptr;
+    for (std::size_t i = 1; i < s.record_time.size(); ++i) {
+        s.record_time[i] = -1;
+    }
+    s.see_arrival = Time_Value();
+    s.body_arrival = Time_Value();
+    s.full_state_arrival = Time_Value();
+    s.neck_turn_pending = false;
+    s.neck_turn = Radian(0.0);
+    s.neck_turn_time = Time_Value();
+    s.last_command = Soccer_Command();
 }
 
 }  // namespace
@@ -138,6 +179,15 @@ Soccer_Command Field_Recog::last_command() const
 void Field_Recog::receive(const Sensor_Message& m, const Time_Value& arrival)
 {
     State& W = *working_;
+    const std::int32_t latest = W.record_time[State::Latest_Record];
+    if (latest != -1 && static_cast<std::int64_t>(m.time) > latest + MAX_CYCLE_JUMP) {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## record of cycle " << m.time << " ignored: the latest record is of cycle " << latest
+                 << std::endl;
+        }
+        return;
+    }
     switch (m.kind) {
     case Sensor_Message::See_Message:
         if (!m.see) {
@@ -230,8 +280,14 @@ void Field_Recog::take_player_type(const Sensor_Message& m)
         table->player_param = *m.player_param;
     } else if (m.kind == Sensor_Message::Player_Type_Message && m.player_type && !m.player_type->values.empty()) {
         const double id = m.player_type->values.front();
-        if (std::isfinite(id) && id >= 0.0 && id < 1e6) {
+        if (valid_player_type(*table, id)) {
             table->types[static_cast<int>(id)] = *m.player_type;
+        } else {
+            auto& dout = debug_stream();
+            if (dout.good()) {
+                dout << "## player type " << id << " ignored: the server offers " << player_type_count(*table)
+                     << std::endl;
+            }
         }
     }
     g.player_types.reset(table);
@@ -258,21 +314,27 @@ void Field_Recog::note_command(const Soccer_Command& c, const Time_Value& when)
 
 void Field_Recog::update()
 {
-    State& W = *working_;
-    const State& P = *published_;
+    // The next belief is built aside: if anything goes wrong on the way, nothing half-built is
+    // published, and the readers keep the previous snapshot.
+    ref_count_ptr<State> next(new State(*working_));
+    const auto failed = [this](const char* what) {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## update failed: " << what << "; the belief of cycle " << published_->game_state.time.cycle
+                 << " is kept" << std::endl;
+        }
+        clear_cycle_records(*working_);
+    };
     try {
-        build(W, P);
+        build(*next, *published_);
     } catch (const std::exception& e) {
-        auto& dout = debug_stream();
-        if (dout.good()) {
-            dout << "## update failed: " << e.what() << std::endl;
-        }
+        failed(e.what());
+        return;
     } catch (...) {
-        auto& dout = debug_stream();
-        if (dout.good()) {
-            dout << "## update failed" << std::endl;
-        }
+        failed("unknown exception");
+        return;
     }
+    working_ = next;
     publish();
 }
 
@@ -808,18 +870,6 @@ void Field_Recog::publish()
 {
     published_ = working_;
     State* next = new State(*published_);
-    next->see = nullptr;
-    next->body = nullptr;
-    next->full_state_info = nullptr;
-    for (std::size_t i = 1; i < next->record_time.size(); ++i) {
-        next->record_time[i] = -1;
-    }
-    next->see_arrival = Time_Value();
-    next->body_arrival = Time_Value();
-    next->full_state_arrival = Time_Value();
-    next->neck_turn_pending = false;
-    next->neck_turn = Radian(0.0);
-    next->neck_turn_time = Time_Value();
-    next->last_command = Soccer_Command();
+    clear_cycle_records(*next);
     working_.reset(next);
 }

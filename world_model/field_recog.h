@@ -1,7 +1,8 @@
 // Field_Recog: the world model. It collects every parsed sensor record of the cycle in a working
 // state, notes the commands and neck turns sent, and once per decision builds the next belief
 // (time, body, self position, ball, players, game state) from the previous published one, then
-// publishes it. An update never throws; inconsistencies go to the debug stream.
+// publishes it. An update never throws; inconsistencies go to the debug stream, and an update that
+// fails on the way publishes nothing.
 #pragma once
 
 #include <array>
@@ -91,12 +92,17 @@ public:
     const Game_State& game_state() const { return published_->game_state; }
     const Full_State_Record& full_state() const { return published_->full_state; }
 
+protected:
+    // Builds the next belief W from this cycle's records and the published belief P. Whatever it
+    // throws leaves P published (update() reports it on the debug stream); virtual so that a test
+    // can make it fail.
+    virtual void build(Field_Recog_State& W, const Field_Recog_State& P);
+
 private:
     void take_referee(const Referee_Info& r, int time);
     void take_player_type(const Sensor_Message& m);
 
-    // The steps of the update, in order; W is the working state, P the published one.
-    void build(Field_Recog_State& W, const Field_Recog_State& P);
+    // The parts of the update.
     void update_ball(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc, bool see_new,
                      bool kicked);
     void update_players(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc,
