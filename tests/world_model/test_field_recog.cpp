@@ -487,9 +487,17 @@ TEST(Field_Recog, StaminaUsesTheParameterSet)
     EXPECT_DOUBLE_EQ(d.now().self.stamina.min, 7945.0);
     EXPECT_DOUBLE_EQ(d.now().self.stamina.max, 7945.0);
 
-    d.command(Soccer_Command().dash(100.0));
-    d.body.stamina = 7000.0;  // the prediction (7890) contradicts the reading
+    // A backward dash goes out as "(dash 60 180)" and costs 60, as the server charges it: the
+    // prediction agrees with the reading and stays exact.
+    d.command(Soccer_Command().dash(-60.0));
+    d.body.stamina = 7930.0;  // 7945 - 60 + 45
     d.cycle(3, Sight{});
+    EXPECT_DOUBLE_EQ(d.now().self.stamina.min, 7930.0);
+    EXPECT_DOUBLE_EQ(d.now().self.stamina.max, 7930.0);
+
+    d.command(Soccer_Command().dash(100.0));
+    d.body.stamina = 7000.0;  // the prediction (7875) contradicts the reading
+    d.cycle(4, Sight{});
     EXPECT_NEAR(d.now().self.stamina.min, 7000.0 - 0.005, 1e-9);
     EXPECT_NEAR(d.now().self.stamina.max, 7000.0 + 0.005, 1e-9);
     SServer_Param::set_server_param(0.016, 3500.0, 35.0);
