@@ -221,6 +221,11 @@ void Field_Recog::receive(const Sensor_Message& m, const Time_Value& arrival)
         break;
     case Sensor_Message::Player_Param_Message:
     case Sensor_Message::Player_Type_Message: take_player_type(m); break;
+    case Sensor_Message::Player_Change_Message:
+        if (m.player_change) {
+            take_player_change(*m.player_change);
+        }
+        break;
     case Sensor_Message::Hear_Message:
     case Sensor_Message::Server_Param_Message: break;
     default: return;  // unclassified texts, error replies, nothing received: not records
@@ -291,6 +296,26 @@ void Field_Recog::take_player_type(const Sensor_Message& m)
         }
     }
     g.player_types.reset(table);
+}
+
+void Field_Recog::take_player_change(const Player_Change_Info& c)
+{
+    Game_State& g = working_->game_state;
+    if (c.player_number < 1 || c.player_number > MAX_PLAYER) {
+        return;
+    }
+    const int slot = c.player_number - 1;
+    if (!c.type_known) {
+        g.opponent_player_type[slot] = -1;
+    } else if (valid_player_type(*g.player_types, c.player_type)) {
+        g.teammate_player_type[slot] = c.player_type;
+    } else {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## player type " << c.player_type << " of team-mate " << c.player_number
+                 << " ignored: the server offers " << player_type_count(*g.player_types) << std::endl;
+        }
+    }
 }
 
 void Field_Recog::note_neck_turn(const Angle& moment, const Time_Value& when)

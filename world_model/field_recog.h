@@ -101,6 +101,7 @@ protected:
 private:
     void take_referee(const Referee_Info& r, int time);
     void take_player_type(const Sensor_Message& m);
+    void take_player_change(const Player_Change_Info& c);
 
     // The parts of the update.
     void update_ball(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc, bool see_new,

@@ -167,7 +167,9 @@ TEST(PlayerConnection, Classification)
         {"(see 12 ((f c) 10 0))", Sensor_Message::See_Message, 12, false},
         {"(see 12 ((f c) 10 0)", Sensor_Message::Unknown_Message, 12, true},
         {"(hear 40 referee play_on)", Sensor_Message::Referee_Message, 40, false},
-        {"(change_player_type 3 0)", Sensor_Message::Unknown_Message, 3, true},
+        {"(change_player_type 3 0)", Sensor_Message::Player_Change_Message, 0, false},
+        {"(change_player_type 3)", Sensor_Message::Player_Change_Message, 0, false},
+        {"(change_player_type 13 0)", Sensor_Message::Unknown_Message, 0, true},
         {"garbage", Sensor_Message::Unknown_Message, 0, true},
     };
     for (const auto& c : cases) {

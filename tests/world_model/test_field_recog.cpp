@@ -3,6 +3,7 @@
 // and the comparison of the belief with the server's full state.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -661,6 +662,33 @@ TEST(Field_Recog, PlayerTypesOutsideTheServersRangeAreRefused)
     type_record(20.0);
     w.update();
     EXPECT_EQ(ids(), (std::vector<int>{0, 17, 19}));
+}
+
+// The kick-off announcements: each team-mate's type is kept (within the server's range); an
+// opponent's change only says that his type is no longer known.
+TEST(Field_Recog, PlayerChangesKeepTheTeamMatesTypes)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(Before_Kick_Off_Mode), false, false);
+    const auto change = [&w](int number, int type) {
+        Sensor_Message m;
+        auto* c = new Player_Change_Info;
+        c->player_number = number;
+        c->type_known = type != -1;
+        c->player_type = type;
+        m.set_player_change(c);
+        w.receive(m, Time_Value());
+    };
+    EXPECT_EQ(w.snapshot()->game_state.teammate_player_type, (std::array<std::int32_t, MAX_PLAYER>{}));
+    change(2, 5);
+    change(7, 17);  // the agent itself
+    change(3, 18);  // beyond the 18 types of the server
+    change(4, -1);  // an opponent's announcement
+    w.update();
+    const Game_State& g = w.snapshot()->game_state;
+    EXPECT_EQ(g.teammate_player_type, (std::array<std::int32_t, MAX_PLAYER>{0, 5, 0, 0, 0, 0, 17, 0, 0, 0, 0}));
+    EXPECT_EQ(g.opponent_player_type, (std::array<std::int32_t, MAX_PLAYER>{0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(g.time, S_Time(0, 0));  // the announcements carry no cycle
 }
 
 // A world model whose update fails in the chosen cycles, after having built part of the belief.
