@@ -103,7 +103,27 @@ private:
     void take_player_type(const Sensor_Message& m);
     void take_player_change(const Player_Change_Info& c);
 
-    // The parts of the update.
+    // What the update learns first about the cycle, and every later phase reads.
+    struct Cycle_Facts {
+        int mode = 0;                 // the play mode
+        bool body_new = false;        // a body record of this cycle
+        bool see_new = false;         // a visual record of this cycle
+        bool full_new = false;        // a full-state record of this cycle
+        bool neck_executed = false;   // the pending neck turn took effect
+        int command = No_Command;     // the body command that took effect
+    };
+
+    // The phases of the update, in the order build() runs them.
+    Cycle_Facts take_cycle(Field_Recog_State& W, const Field_Recog_State& P) const;
+    void update_neck(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
+    void update_goalies(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc) const;
+    void update_stamina(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
+    void update_speed(Field_Recog_State& W, const Cycle_Facts& f) const;
+    void update_body_direction(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f,
+                               const Self_Localization* loc) const;
+    void update_self_velocity(Field_Recog_State& W, const Cycle_Facts& f, Self_Localization* loc) const;
+    void update_self_coordinate(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f,
+                                const Self_Localization* loc) const;
     void update_ball(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc, bool see_new,
                      bool kicked);
     void update_players(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc,
