@@ -29,6 +29,8 @@ struct View_Mode_Synchronizer {
     int see_time = -1;
     int full_state_time = -1;
     bool ready = false;
+    // When the last sense_body arrived; meaningful once one has (the see-delay rule waits for it).
+    bool sense_body_arrived = false;
     Time_Value sense_body_arrival;
 };
 
