@@ -244,10 +244,6 @@ void Field_Match::carry_out(int slot, const Field_Command& c, std::vector<Field_
         if (take_body_flag(p) && Field_Physics::catch_ball(state_, p, c.a)) {
             ++p.counters.catch_;
             Field_Referee::on_catch(state_, slot);
-            for (Field_Message& m : hear_announcements()) {
-                out.push_back(std::move(m));
-            }
-            state_.announcements.clear();
         }
         break;
     case K::Change_View:
@@ -297,6 +293,11 @@ std::vector<Field_Message> Field_Match::receive(int slot, std::string_view datag
     if (!parsed.error.empty()) {
         out.push_back({slot, "(error " + parsed.error + ")"});
     }
+    // What the referee called at a kick or catch is heard at once.
+    for (Field_Message& m : hear_announcements()) {
+        out.push_back(std::move(m));
+    }
+    state_.announcements.clear();
     return out;
 }
 
@@ -350,13 +351,13 @@ std::vector<Field_Message> Field_Match::step()
         maybe_start();
     } else {
         const bool two_teams = !state_.team_names[0].empty() && !state_.team_names[1].empty();
+        const bool half_time_break = state_.mode.kind == Mode_Kind::Before_Kick_Off && state_.half == 2;
         Field_Physics::step(state_, physics_random_);
         Field_Referee::after_step(state_, times_, two_teams, physics_random_);
         // The second half's kick-off, a kick-off wait after half time.
-        if (state_.mode.kind == Mode_Kind::Before_Kick_Off && state_.half == 2) {
-            if (++second_half_wait_ >= config_.kick_off_wait) {
-                Field_Referee::start_kick_off(state_, Field_Side::Right, physics_random_);
-            }
+        if (half_time_break && state_.mode.kind == Mode_Kind::Before_Kick_Off &&
+            ++second_half_wait_ > config_.kick_off_wait) {
+            Field_Referee::start_kick_off(state_, Field_Side::Right, physics_random_);
         }
         const auto& changes = config_.scene.referee;
         while (next_scene_change_ < changes.size() && changes[next_scene_change_].time <= state_.time) {
@@ -369,7 +370,9 @@ std::vector<Field_Message> Field_Match::step()
         p.neck_done = false;
     }
     heard_ = {};
-    return hear_announcements();
+    std::vector<Field_Message> out = hear_announcements();
+    state_.announcements.clear();
+    return out;
 }
 
 std::vector<std::string> Field_Match::summary() const
