@@ -12,6 +12,19 @@ constexpr double MOVING_STEP = 0.1;    // log step of the ball and players
 constexpr double FIXED_STEP = 0.01;    // log step of flags, goals and lines
 constexpr double VISIBLE_DISTANCE = 3.0;
 
+// An angle brought into [-180, 180] only when it lies outside: the server's direction of an
+// object straight behind stays 180 (not -180).
+double relative_angle(double a)
+{
+    while (a > 180.0) {
+        a -= 360.0;
+    }
+    while (a < -180.0) {
+        a += 360.0;
+    }
+    return a;
+}
+
 double round_to(double v, double step)
 {
     return step * std::rint(v / step);
@@ -24,9 +37,10 @@ double fade(double q, double near)
     return std::clamp((q - near) / 20.0, 0.0, 1.0);
 }
 
+// Whole degrees are written as integers: never "-0".
 void append_int(std::string& out, double v)
 {
-    append_number(out, v);
+    out += std::to_string(static_cast<long>(v));
 }
 
 // " q dir dchg achg" of an object at `target` moving with `target_vel`, seen by p.
@@ -135,7 +149,7 @@ double quantize_distance(double d, double step)
 
 double seen_direction(const Field_Vector& from, double face, const Field_Vector& to)
 {
-    return std::rint(normalize_degrees((to - from).direction() - face));
+    return std::rint(relative_angle((to - from).direction() - face));
 }
 
 double half_view_angle(View_Width_Kind width)
@@ -206,7 +220,7 @@ std::string see(const Field_State& s, const Field_Player& p, Field_Random& rando
     for (const Landmark& l : see_landmarks()) {
         const Field_Vector rel = l.pos - p.pos;
         const double distance = rel.length();
-        const double angle = normalize_degrees(rel.direction() - face);
+        const double angle = relative_angle(rel.direction() - face);
         const bool in_view = std::fabs(angle) < half;
         if (!in_view && distance > VISIBLE_DISTANCE) {
             continue;
@@ -235,7 +249,7 @@ std::string see(const Field_State& s, const Field_Player& p, Field_Random& rando
     {
         const Field_Vector rel = s.ball.pos - p.pos;
         const double distance = rel.length();
-        const double angle = normalize_degrees(rel.direction() - face);
+        const double angle = relative_angle(rel.direction() - face);
         const bool in_view = std::fabs(angle) < half;
         if (in_view || distance <= VISIBLE_DISTANCE) {
             const double q = quantize_distance(distance, MOVING_STEP);
@@ -260,7 +274,7 @@ std::string see(const Field_State& s, const Field_Player& p, Field_Random& rando
         }
         const Field_Vector rel = o.pos - p.pos;
         const double distance = rel.length();
-        const double angle = normalize_degrees(rel.direction() - face);
+        const double angle = relative_angle(rel.direction() - face);
         const bool in_view = std::fabs(angle) < half;
         if (!in_view && distance > VISIBLE_DISTANCE) {
             continue;
@@ -291,9 +305,9 @@ std::string see(const Field_State& s, const Field_Player& p, Field_Random& rando
                 if (!low) {
                     append_change(out, p, o.pos, o.vel, distance, q);
                     out += ' ';
-                    append_int(out, std::rint(normalize_degrees(o.body - face)));
+                    append_int(out, std::rint(relative_angle(o.body - face)));
                     out += ' ';
-                    append_int(out, std::rint(normalize_degrees(o.face() - face)));
+                    append_int(out, std::rint(relative_angle(o.body + o.neck - face)));
                 }
                 out += ')';
                 continue;
