@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace Field_Sensors {
 
@@ -112,8 +112,8 @@ void append_lines(std::string& out, const Field_Player& p, bool low)
 void append_number(std::string& out, double v)
 {
     char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%g", v);
-    out.append(buf, n > 0 ? static_cast<std::size_t>(n) : 0u);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    out.append(buf, r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - buf) : 0u);
 }
 
 const std::array<Landmark, 55>& see_landmarks()
