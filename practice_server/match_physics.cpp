@@ -85,8 +85,7 @@ Field_Vector velocity_noise(const Field_Vector& v, double rand, Field_Random& ra
 
 double dash_direction_factor(double direction)
 {
-    const double d = std::fabs(normalize_degrees(std::rint(direction)));
-    const double a = d == 180.0 ? 180.0 : d;
+    const double a = std::fabs(normalize_degrees(std::rint(direction)));  // 0..180
     if (a <= 90.0) {
         return 1.0 - 0.6 * a / 90.0;
     }
