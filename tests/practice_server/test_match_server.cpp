@@ -222,6 +222,32 @@ TEST(MatchServer, ShortMatchWithBadInput)
     std::remove(config.record_file.c_str());
 }
 
+TEST(MatchServer, CommandLine)
+{
+    const std::string scene = temp_file("scene");
+    std::ofstream(scene) << "time 10\nmode flying\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // part of standard error
+    } cases[] = {
+        {{"--match", "--cycles", "x"}, 1, "bad or incomplete option --cycles"},
+        {{"--match", "--step-ms"}, 1, "bad or incomplete option --step-ms"},
+        {{"--match", "--half-time", "-3"}, 1, "bad or incomplete option --half-time"},
+        {{"--match", "--bogus"}, 1, "bad or incomplete option --bogus"},
+        {{"--match", "--scene", "/nonexistent/scene"}, 1, "cannot read /nonexistent/scene"},
+        {{"--match", "--scene", scene}, 1, "line 2: bad mode line"},
+        {{"--match", "--help"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Child_Process p(program_path("practice_server"), c.args);
+        ASSERT_TRUE(p.wait(10000));
+        EXPECT_EQ(p.exit_status(), c.status) << testing::PrintToString(c.args);
+        EXPECT_NE(p.err().find(c.message), std::string::npos) << p.err();
+    }
+    std::remove(scene.c_str());
+}
+
 // A practice match of 11 + 11 mirl_player processes (the stand-in behaviour) runs to time_over:
 // every player ends on "Game is Over" with status 0, the server prints the summary, and the
 // recording reads in mirl_replay without an unknown format.
