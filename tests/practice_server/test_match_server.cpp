@@ -111,7 +111,14 @@ public:
     ~Match_Run()
     {
         server.request_stop();
-        thread.join();
+        join();
+    }
+    // Waits for the match to end by itself.
+    void join()
+    {
+        if (thread.joinable()) {
+            thread.join();
+        }
     }
     Match_Server server;
     std::thread thread;
@@ -197,8 +204,7 @@ TEST(MatchServer, ShortMatchWithBadInput)
     EXPECT_EQ(p.next_with("(hear 40 referee time_over)", 10), "(hear 40 referee time_over)");
     EXPECT_TRUE(p.next_with("(sense_body 40 "));  // sense_body goes on after time_over
     p.send("(bye)");
-    run->thread.join();
-    run->thread = std::thread([] {});
+    run->join();
     const std::vector<std::string> summary = run->server.match().summary();
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[0].rfind("team l \"A\" score 0 | 1 body 0 dropped 0 | 2 body 1 dropped 0 |", 0), 0u) << summary[0];
