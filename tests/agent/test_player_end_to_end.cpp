@@ -249,8 +249,28 @@ TEST(PlayerExecutable, EveryAcceptedVersionRegistersAndPlays)
             program_path("mirl_player"),
             std::vector<std::string>{"-p", std::to_string(servers.back()->port()), "-v", c.version, "-D"}));
     }
-    // All four play side by side: the stagger (< 300 ms), the cycles, then a margin.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300 + (cycles + 2) * 100 + 200));
+    // All four play side by side: wait (bounded) until every server has sent its last sight, then
+    // leave the players a margin to decide on it, however loaded the machine is.
+    const std::string last_sight = "(see " + std::to_string(cycles) + " ";
+    const auto sent_last_sight = [&](const Practice_Server& server) {
+        for (const Session_Entry& e : server.transcript().entries()) {
+            if (e.from_server && e.text.rfind(last_sight, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int waited = 0; waited < 10000; waited += 50) {
+        bool all = true;
+        for (const auto& server : servers) {
+            all = all && sent_last_sight(*server);
+        }
+        if (all) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (std::size_t i = 0; i < players.size(); ++i) {
         const std::string version = cases[i].version;
         players[i]->signal(SIGINT);
