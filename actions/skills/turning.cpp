@@ -126,6 +126,10 @@ Act_Face_To_Ball::Act_Face_To_Ball(const Field_Recog_Interface& fri, const Angle
 
 bool Act_Face_To_Ball::finished()
 {
+    // Facing where a lost ball was (or where a ball never seen reads) is not facing the ball.
+    if (!skill_readings::ball_located(world())) {
+        return false;
+    }
     const Player_Reference& self = world().self();
     const D2_Vector to_ball = static_cast<const D2_Vector&>(world().ball().coordinate()) - self.coordinate();
     return (to_ball.theta() - self.body_direction() - offset_).normalize().abs() <= tolerance_;

@@ -71,7 +71,7 @@ private:
 };
 
 // Turns until the ball lies `offset` away from the body direction, within the tolerance; localises
-// and searches the ball first when needed.
+// and searches the ball first when needed. Not finished while the ball is not located.
 class Act_Face_To_Ball : public Soccer_Behaviour<Act_Face_To_Ball> {
 public:
     static constexpr const char* action_name = "Act_Face_To_Ball";

@@ -174,7 +174,10 @@ TEST(ActFaceToBall, SearchesALostBallFirst)
     Skill_Scene scene;
     scene.ball_at(xy(0, 10), xy(0, 0), -11);  // too old to count as located
     Act_Face_To_Ball face(scene.fri, Degree(1.5), Degree(0.0));
-    // The search first faces where the ball was, head in line with the body.
+    // Facing where the ball was does not count; the search first faces that place, head in line.
+    scene.self_at(xy(0, 0), 90.0);
+    EXPECT_FALSE(face.finished());
+    scene.self_at(xy(0, 0), 0.0);
     EXPECT_EQ(describe(face.command()), "turn 90 +neck 0");
 }
 
