@@ -19,6 +19,20 @@ namespace skill_scene {
 using world_scene::Player_Info;
 using world_scene::xy;
 
+// The interface over the scene, remembering the last target point a skill annotated.
+class Scene_Interface : public Field_Recog_Interface {
+public:
+    using Field_Recog_Interface::Field_Recog_Interface;
+    void set_target_point(const D2_Vector& v) const override
+    {
+        annotated_point = true;
+        last_target_point = v;
+        Field_Recog_Interface::set_target_point(v);
+    }
+    mutable bool annotated_point = false;
+    mutable D2_Vector last_target_point{D2_Vector::XY, 0.0, 0.0};
+};
+
 class Skill_Scene {
 public:
     static constexpr int self_number = 7;
@@ -111,7 +125,7 @@ private:
     world_scene::Swappable_World world_;
 
 public:
-    Field_Recog_Interface fri;
+    Scene_Interface fri;
 };
 
 // Collects what is written to the debug stream while it lives.

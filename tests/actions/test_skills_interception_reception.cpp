@@ -159,7 +159,8 @@ TEST_F(Reception, BallAtRestAheadIsReceivedAtStepThree)
     EXPECT_EQ(capture.count("Receiver is myself"), 1);
     EXPECT_EQ(capture.count("turn step :: 0"), 1);
     EXPECT_EQ(capture.count("turn not needed"), 1);
-    EXPECT_TRUE(scene.fri.has_target_point());
+    EXPECT_TRUE(scene.fri.annotated_point);
+    EXPECT_NEAR(scene.fri.last_target_point.x(), 3.0, 1e-12);
 }
 
 TEST_F(Reception, FasterOpponentMakesItUnreceivableAndNoOldCommandIsSent)
