@@ -18,7 +18,7 @@
 #include "actions/skill_scene.h"
 #include "actions/skills/interception.h"
 #include "actions/skills/reception.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/sensor_message.h"
 #include "support/child_process.h"
