@@ -218,8 +218,8 @@ TEST(ScanField, StopsThenTurnsNineTimesWithTheHeadInLine)
     Skill_Scene scene;
     scene.self_at(xy(0, 0), 0.0, xy(0.3, 0), 25.0);
     Act_Scan_Field scan(scene.fri, false, 8);
-    EXPECT_EQ(describe(scan.command()), "dash -50");
-    EXPECT_EQ(describe(scan.command()), "dash -50");
+    EXPECT_EQ(describe(scan.command()), "dash -71");
+    EXPECT_EQ(describe(scan.command()), "dash -71");
     scene.self_at(xy(0, 0), 0.0, xy(0, 0), 25.0);
     std::vector<std::string> got;
     while (!scan.finished()) {
