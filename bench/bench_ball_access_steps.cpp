@@ -26,38 +26,10 @@ struct Full_Field {
 const Full_Field& full_field()
 {
     static const Full_Field field = [] {
-        const std::vector<Scene> scenes = recorded_scenes(MIRL_TEST_DATA_DIR, "three_a_side.tsv", "L2");
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < scenes.size(); ++i) {
-            if (scenes[i].cycle > 100 && scenes[i].play_mode == Play_On_Mode && scenes[i].truth.ball_velocity.r() >= 1.0) {
-                start = i;
-                break;
-            }
-        }
-        Snapshot* s = new Snapshot(*snapshot_of(scenes[start]));
-        // Fill the empty places with the recorded players of later cycles.
-        std::size_t donor = start;
-        for (auto* list : {&s->teammate, &s->opponent}) {
-            for (Field_Recog_Abstract::Player_Info& p : *list) {
-                while (!p.coordinate.known) {
-                    donor = (donor + 37) % scenes.size();
-                    const Full_State_Info& f = scenes[donor].truth;
-                    for (const Full_State_Player& q : list == &s->teammate ? f.teammates : f.opponents) {
-                        if (q.known && q.position.distance(s->ball.coordinate.value) > 2.0) {
-                            set_player(p, q, scenes[start].cycle);
-                            break;
-                        }
-                    }
-                }
-            }
-        }
-        s->update_lines();
-        std::fprintf(stderr, "full field from three_a_side.tsv cycle %d, ball (%.1f, %.1f) speed %.2f\n",
-                     scenes[start].cycle, s->ball.coordinate.value.x(), s->ball.coordinate.value.y(),
-                     s->ball.velocity.value.r());
+        const ref_count_ptr<const Snapshot> s = busy_full_field(MIRL_TEST_DATA_DIR);
         Snapshot* other = new Snapshot(*s);
         other->game_state.time.count += 1;
-        return Full_Field{ref_count_ptr<const Snapshot>(s), ref_count_ptr<const Snapshot>(other)};
+        return Full_Field{s, ref_count_ptr<const Snapshot>(other)};
     }();
     return field;
 }

@@ -139,4 +139,41 @@ inline ref_count_ptr<const Snapshot> snapshot_of(const Scene& s)
     return ref_count_ptr<const Snapshot>(snap);
 }
 
+// A full field on a busy recorded cycle: the first play-on cycle after 100 of the three-a-side
+// session with a ball rolling at 1 m/cycle or faster, as player L2 knew it, its six players and
+// the ball as they were, and the 16 missing places filled with where the same players stood at
+// later cycles (never within 2 m of the ball). Writes what it chose on standard error.
+inline ref_count_ptr<const Snapshot> busy_full_field(const std::string& data_dir)
+{
+    const std::vector<Scene> scenes = recorded_scenes(data_dir, "three_a_side.tsv", "L2");
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i].cycle > 100 && scenes[i].play_mode == Play_On_Mode && scenes[i].truth.ball_velocity.r() >= 1.0) {
+            start = i;
+            break;
+        }
+    }
+    Snapshot* s = new Snapshot(*snapshot_of(scenes[start]));
+    std::size_t donor = start;
+    for (auto* list : {&s->teammate, &s->opponent}) {
+        for (Field_Recog_Abstract::Player_Info& p : *list) {
+            while (!p.coordinate.known) {
+                donor = (donor + 37) % scenes.size();
+                const Full_State_Info& f = scenes[donor].truth;
+                for (const Full_State_Player& q : list == &s->teammate ? f.teammates : f.opponents) {
+                    if (q.known && q.position.distance(s->ball.coordinate.value) > 2.0) {
+                        set_player(p, q, scenes[start].cycle);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    s->update_lines();
+    std::fprintf(stderr, "full field from three_a_side.tsv cycle %d, ball (%.1f, %.1f) speed %.2f\n",
+                 scenes[start].cycle, s->ball.coordinate.value.x(), s->ball.coordinate.value.y(),
+                 s->ball.velocity.value.r());
+    return ref_count_ptr<const Snapshot>(s);
+}
+
 }  // namespace fullstate_scenes

@@ -1,0 +1,266 @@
+// mirl_drill: the player's start-up, connection, cycle and world model with one chosen skill as
+// its top-level behaviour, to watch a skill alone on a field:
+//     mirl_drill [player options] [--limit N] DRILL [ARGS]
+// The skill starts in the first cycle in which the player knows its position and body direction.
+// It prints "drill finished at cycle T" and exits 0 when the skill has finished, or "drill gave up
+// at cycle T" and exits 3 after N decided cycles (300 by default); game over and a silent server
+// end it as they end mirl_player.
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "actions/command_queue.h"
+#include "actions/skills/interception.h"
+#include "actions/skills/moving.h"
+#include "actions/skills/neck.h"
+#include "actions/skills/reception.h"
+#include "actions/skills/searching.h"
+#include "actions/skills/self_and_ball_search.h"
+#include "actions/skills/skill_readings.h"
+#include "actions/skills/turning.h"
+#include "agent/soccer_agent_environment.h"
+#include "agent/soccer_option_analyser.h"
+
+namespace {
+
+constexpr int DEFAULT_LIMIT = 300;
+constexpr int EXIT_GAVE_UP = 3;
+
+// The player's options plus --limit N.
+class Drill_Option_Analyser : public Soccer_Option_Analyser {
+public:
+    Drill_Option_Analyser() { add_integer_option("--limit", &limit_); }
+
+    int limit() const { return limit_; }
+
+    void usage(std::ostream& out) const override
+    {
+        Soccer_Option_Analyser::usage(out);
+        out << "Drill: " << program_name() << " [option ...] [--limit N] DRILL [ARGS]" << std::endl
+            << "      --limit N                           give up after N cycles (300)" << std::endl
+            << "  face X Y | face-ball | find-ball | go-to X Y [TOLERANCE] | stop | intercept | receive" << std::endl
+            << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl;
+    }
+
+private:
+    int limit_ = DEFAULT_LIMIT;
+};
+
+// Stays where it was placed and never finishes: a still player for other drills.
+class Act_Stand : public Soccer_Behaviour<Act_Stand> {
+public:
+    static constexpr const char* action_name = "Act_Stand";
+    using Soccer_Behaviour::Soccer_Behaviour;
+    bool finished() override { return false; }
+    Soccer_Command get_command() override { return Soccer_Command(); }
+};
+
+// The neck's ball-and-around choice attached to a standing body; never finishes.
+class Act_Look_Around_Standing : public Soccer_Behaviour<Act_Look_Around_Standing> {
+public:
+    static constexpr const char* action_name = "Act_Look_Around_Standing";
+    using Soccer_Behaviour::Soccer_Behaviour;
+    bool finished() override { return false; }
+    Soccer_Command get_command() override
+    {
+        const Soccer_Command body;
+        Act_Option_Turn_Neck_Face_To_Ball_And_Around neck(world(), body);
+        return Soccer_Command(body).merge(neck.command());
+    }
+};
+
+// How a drill makes its skill: once for the whole drill, or anew every cycle (the one-cycle
+// fragments, as the team behaviour builds them).
+struct Drill {
+    bool per_cycle = false;
+    std::function<Soccer_Action*(const Field_Recog_Interface&)> make;
+};
+
+bool read_real(const std::string& word, double* value)
+{
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtod(word.c_str(), &end);
+    return !word.empty() && *end == '\0' && errno == 0;
+}
+
+bool read_int(const std::string& word, int* value) { return Option_Analyser::read_whole_integer(word, value); }
+
+const std::vector<std::string>& drill_names()
+{
+    static const std::vector<std::string> names = {"face",  "face-ball",     "find-ball",       "go-to",
+                                                   "stop",  "intercept",     "receive",         "scan",
+                                                   "find-teammate", "recover-stamina", "look-around", "stand"};
+    return names;
+}
+
+bool is_drill_name(const std::string& w)
+{
+    for (const std::string& n : drill_names()) {
+        if (n == w) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The drill named by words[0] with its arguments; false for a bad name or bad arguments.
+bool make_drill(const std::vector<std::string>& words, Drill* drill)
+{
+    const std::string& name = words[0];
+    const std::size_t n = words.size() - 1;
+    auto real = [&](std::size_t i, double* v) { return read_real(words[i], v); };
+    if (name == "face" && n == 2) {
+        double x = 0.0;
+        double y = 0.0;
+        if (!real(1, &x) || !real(2, &y)) {
+            return false;
+        }
+        drill->make = [x, y](const Field_Recog_Interface& fri) {
+            return new Act_Face_To(fri, D2_Vector(D2_Vector::XY, x, y), Degree(1.5));
+        };
+        return true;
+    }
+    if (name == "go-to" && (n == 2 || n == 3)) {
+        double x = 0.0;
+        double y = 0.0;
+        double tolerance = 1.0;
+        if (!real(1, &x) || !real(2, &y) || (n == 3 && !real(3, &tolerance))) {
+            return false;
+        }
+        drill->per_cycle = true;
+        drill->make = [x, y, tolerance](const Field_Recog_Interface& fri) {
+            return new Act_Go_To_Point(fri, D2_Vector(D2_Vector::XY, x, y), tolerance, false, -1.0);
+        };
+        return true;
+    }
+    if (name == "find-teammate" && n == 1) {
+        int number = 0;
+        if (!read_int(words[1], &number) || number < 1 || number > MAX_PLAYER) {
+            return false;
+        }
+        drill->make = [number](const Field_Recog_Interface& fri) { return new Act_Find_Teammate(fri, number); };
+        return true;
+    }
+    if (name == "recover-stamina" && n <= 1) {
+        double threshold = -1.0;
+        if (n == 1 && !real(1, &threshold)) {
+            return false;
+        }
+        drill->make = [threshold](const Field_Recog_Interface& fri) { return new Act_Recover_Stamina(fri, threshold); };
+        return true;
+    }
+    if (n != 0) {
+        return false;
+    }
+    if (name == "face-ball") {
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Face_To_Ball(fri, Degree(1.5), Degree(0.0)); };
+    } else if (name == "find-ball") {
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Find_Ball(fri, 0); };
+    } else if (name == "stop") {
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Stop(fri, Act_Scan_Field::stop_speed); };
+    } else if (name == "intercept") {
+        drill->per_cycle = true;
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Get_Ball_Fragment(fri, -1.0, false); };
+    } else if (name == "receive") {
+        drill->per_cycle = true;
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Receive_Ball(fri, -1.0, false, -1); };
+    } else if (name == "scan") {
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Scan_Field(fri, false, 8); };
+    } else if (name == "look-around") {
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Look_Around_Standing(fri); };
+    } else if (name == "stand") {
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Stand(fri); };
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Splits the command line at the drill's name: the words before it must make a good player
+// command line (a team called "stand" is still a team name), the words from it on name the drill.
+bool analyse(int argc, char** argv, Drill_Option_Analyser* options, Drill* drill)
+{
+    for (int k = 1; k < argc; ++k) {
+        if (!is_drill_name(argv[k])) {
+            continue;
+        }
+        Drill_Option_Analyser trial;
+        if (!trial.analyze(k, argv) || !trial.arguments().empty()) {
+            continue;
+        }
+        const std::vector<std::string> words(argv + k, argv + argc);
+        if (!make_drill(words, drill)) {
+            return false;
+        }
+        return options->analyze(k, argv);
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::cout.precision(15);
+    std::cerr.precision(15);
+
+    Drill_Option_Analyser options;
+    Drill drill;
+    if (!analyse(argc, argv, &options, &drill)) {
+        // --help alone, or with other options and no drill, asks for the usage.
+        Drill_Option_Analyser help;
+        const bool asked = help.analyze(argc, argv) && help.help();
+        help.usage(std::cerr);
+        return asked ? 0 : 1;
+    }
+    if (options.help()) {
+        options.usage(std::cerr);
+        return 0;
+    }
+    if (options.limit() < 0) {
+        options.usage(std::cerr);
+        return 1;
+    }
+
+    srandom(12345);
+
+    Soccer_Agent_Environment environment(options);
+    const Field_Recog_Interface& fri = environment.field_recog_interface();
+    ref_count_ptr<Soccer_Action> skill;
+    int decided = 0;
+    try {
+        while (environment.alive()) {
+            environment.step();
+            if (!environment.alive()) {
+                break;
+            }
+            const int cycle = fri.time().cycle;
+            // The skill starts once the player knows where it stands and which way it faces: the
+            // first cycles after registration may bring a sight before the first full picture.
+            const bool started = skill || (skill_readings::self_located(fri) && fri.self().body_direction().valid());
+            if (started && (!skill || drill.per_cycle)) {
+                skill = ref_count_ptr<Soccer_Action>(drill.make(fri));
+            }
+            if (started && skill->finished()) {
+                std::cout << "drill finished at cycle " << cycle << std::endl;
+                return 0;
+            }
+            if (decided >= options.limit()) {
+                std::cout << "drill gave up at cycle " << cycle << std::endl;
+                return EXIT_GAVE_UP;
+            }
+            ++decided;
+            if (started) {
+                environment.send_command(skill->command());
+            }
+        }
+    } catch (const Command_Queue::Empty_Queue_Pop_Exception&) {
+        std::cerr << "empty queue popped!!" << std::endl;
+        std::abort();
+    }
+    return 0;
+}
