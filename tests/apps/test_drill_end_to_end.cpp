@@ -226,9 +226,8 @@ class Drill_Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!match_mode_available()) {
-            GTEST_SKIP() << "practice_server has no match mode";
-        }
+        // Every drill plays on the practice field: a server without it is a failure, not a skip.
+        ASSERT_TRUE(match_mode_available()) << "practice_server has no match mode";
     }
 };
 
@@ -418,11 +417,6 @@ TEST_F(DrillFindBall, BallBehindIsFoundWithinTwelveCycles)
     // Without full state in the belief: the ball must be seen, behind the agent, in narrow view.
     const Field_Run run =
         run_on_field("time 10\nmode play_on\nball -10 0\n" + player_line(xy(0, 0), 0.0), {"find-ball"}, 40, {"--no-noise"}, false);
-    if (run.drill_status == 3 && run.body_commands().empty()) {
-        // The drill waits for the body direction, which the agent's own reference answers only
-        // from a full state until it reads the self estimate.
-        GTEST_SKIP() << "the player never knew its body direction from its sight";
-    }
     ASSERT_EQ(run.drill_status, 0) << run.drill_out << run.drill_err;
     EXPECT_LE(run.decided_cycles(), 12);
 }
