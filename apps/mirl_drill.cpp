@@ -5,6 +5,7 @@
 // at cycle T" and exits 3 after N decided cycles (300 by default); game over and a silent server
 // end it as they end mirl_player.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -13,7 +14,9 @@
 
 #include "actions/command_queue.h"
 #include "actions/skills/interception.h"
+#include "actions/skills/kicks.h"
 #include "actions/skills/moving.h"
+#include "actions/skills/multi_step_kicks.h"
 #include "actions/skills/neck.h"
 #include "actions/skills/reception.h"
 #include "actions/skills/searching.h"
@@ -21,6 +24,9 @@
 #include "actions/skills/turning.h"
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "team/act_my_dribble.h"
+#include "world_model/field_recog_interface.h"
 
 namespace {
 
@@ -40,7 +46,8 @@ public:
         out << "Drill: " << program_name() << " [option ...] [--limit N] DRILL [ARGS]" << std::endl
             << "      --limit N                           give up after N cycles (300)" << std::endl
             << "  face X Y | face-ball | find-ball | go-to X Y [TOLERANCE] | stop | intercept | receive" << std::endl
-            << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl;
+            << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl
+            << "  kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y" << std::endl;
     }
 
 private:
@@ -70,6 +77,42 @@ public:
     }
 };
 
+// Sends nothing and finishes once the ball is believed to be at rest: what a kick drill does after
+// its kick, so that the ball's run can be watched.
+class Act_Watch_Ball : public Soccer_Behaviour<Act_Watch_Ball> {
+public:
+    static constexpr const char* action_name = "Act_Watch_Ball";
+    static constexpr double resting_speed = 0.01;
+    using Soccer_Behaviour::Soccer_Behaviour;
+    bool finished() override
+    {
+        const Located_Vector v = world().ball().velocity();
+        return v.known() && std::hypot(v.x(), v.y()) < resting_speed;
+    }
+    Soccer_Command get_command() override { return Soccer_Command(); }
+};
+
+// Sends nothing until the ball is believed to be within the agent's kickable area.
+class Act_Wait_For_Ball : public Soccer_Behaviour<Act_Wait_For_Ball> {
+public:
+    static constexpr const char* action_name = "Act_Wait_For_Ball";
+    using Soccer_Behaviour::Soccer_Behaviour;
+    bool finished() override
+    {
+        const Located_Vector ball = world().ball().coordinate();
+        return ball.known() && ball.distance(world().self().coordinate()) <= SServer_Param::kickable_distance();
+    }
+    Soccer_Command get_command() override { return Soccer_Command(); }
+};
+
+// A kick skill followed by watching the ball until it rests.
+Soccer_Action* kick_then_watch(const Field_Recog_Interface& fri, Soccer_Action* kick)
+{
+    auto* queue = new Command_Queue(kick);
+    queue->push(new Act_Watch_Ball(fri));
+    return queue;
+}
+
 // How a drill makes its skill: once for the whole drill, or anew every cycle (the one-cycle
 // fragments, as the team behaviour builds them).
 struct Drill {
@@ -91,7 +134,9 @@ const std::vector<std::string>& drill_names()
 {
     static const std::vector<std::string> names = {"face",  "face-ball",     "find-ball",       "go-to",
                                                    "stop",  "intercept",     "receive",         "scan",
-                                                   "find-teammate", "recover-stamina", "look-around", "stand"};
+                                                   "find-teammate", "recover-stamina", "look-around", "stand",
+                                                   "kick-to", "put-to",        "hard-kick",       "stop-ball",
+                                                   "keep",    "dribble"};
     return names;
 }
 
@@ -135,6 +180,39 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
         };
         return true;
     }
+    if (name == "kick-to" && (n == 2 || n == 3)) {
+        double x = 0.0;
+        double y = 0.0;
+        double power = SServer_Param::max_power();
+        if (!real(1, &x) || !real(2, &y) || (n == 3 && !real(3, &power))) {
+            return false;
+        }
+        drill->make = [x, y, power](const Field_Recog_Interface& fri) {
+            return kick_then_watch(fri, new Act_Single_Kick_To(fri, D2_Vector(D2_Vector::XY, x, y), power));
+        };
+        return true;
+    }
+    if ((name == "put-to" || name == "hard-kick" || name == "dribble") && n == 2) {
+        double x = 0.0;
+        double y = 0.0;
+        if (!real(1, &x) || !real(2, &y)) {
+            return false;
+        }
+        const D2_Vector to(D2_Vector::XY, x, y);
+        if (name == "put-to") {
+            drill->make = [to](const Field_Recog_Interface& fri) {
+                return kick_then_watch(fri, new Act_Single_Put_To(fri, to));
+            };
+        } else if (name == "hard-kick") {
+            drill->make = [to](const Field_Recog_Interface& fri) {
+                return kick_then_watch(fri, new Act_Hard_Kick_To(fri, to));
+            };
+        } else {
+            // As the midfielder dribbles: slow mode, within 1 m of the target.
+            drill->make = [to](const Field_Recog_Interface& fri) { return new Act_My_Dribble(fri, to, 1.0, 3); };
+        }
+        return true;
+    }
     if (name == "find-teammate" && n == 1) {
         int number = 0;
         if (!read_int(words[1], &number) || number < 1 || number > MAX_PLAYER) {
@@ -170,6 +248,14 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Scan_Field(fri, false, 8); };
     } else if (name == "look-around") {
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Look_Around_Standing(fri); };
+    } else if (name == "stop-ball") {
+        drill->make = [](const Field_Recog_Interface& fri) {
+            auto* queue = new Command_Queue(new Act_Wait_For_Ball(fri));
+            queue->push(new Act_Stop_Ball(fri, 0.01));
+            return queue;
+        };
+    } else if (name == "keep") {
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Keep_Ball(fri); };
     } else if (name == "stand") {
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Stand(fri); };
     } else {

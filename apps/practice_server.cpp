@@ -1,8 +1,10 @@
 // practice_server: the stand-in soccer server for end-to-end runs of one player on 127.0.0.1.
+#include "practice_server/match_server.h"
 #include "practice_server/practice_server.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -10,11 +12,15 @@
 namespace {
 
 Practice_Server* the_server = nullptr;
+Match_Server* the_match = nullptr;
 
 extern "C" void on_signal(int)
 {
     if (the_server != nullptr) {
         the_server->request_stop();
+    }
+    if (the_match != nullptr) {
+        the_match->request_stop();
     }
 }
 
@@ -43,6 +49,16 @@ void usage(std::ostream& out)
            "                        gives up on the server) instead of ending 0.3 s after it\n"
            "  --speed F             play recorded and scripted times F times faster (default 1)\n"
            "  --help                this text\n"
+           "match mode: practice_server --match [--port P] [--cycles N] [--half-time N] [--seed S]\n"
+           "            [--no-noise] [--fullstate] [--kick-off-wait N] [--step-ms MS] [--scene FILE]\n"
+           "            [--record FILE]\n"
+           "  A practice field for up to 22 players on 127.0.0.1 (default port 6000): registration,\n"
+           "  physics, referee and sensors of a whole match; --cycles (default 6000) and --half-time\n"
+           "  (default 3000) set its length, --kick-off-wait (default 100) the cycles before the\n"
+           "  kick-off, --step-ms (default 100) the cycle length, --seed (default 1) every random\n"
+           "  draw; --no-noise makes the physics exact; --fullstate sends the truth to every player;\n"
+           "  --scene FILE starts from a given situation; --record FILE writes the session.\n"
+           "  At the end one summary line per team goes to standard output.\n"
            "script lines ('#' starts a comment; {T} in a text is the cycle number):\n"
            "  at CYCLE MS TEXT | every FIRST LAST MS TEXT | sense_body FIRST LAST | see FIRST LAST MS\n"
            "  referee CYCLE WORD | silent CYCLE | parameters | init_reply TEXT | reconnect_reply TEXT\n"
@@ -57,10 +73,105 @@ bool read_number(const char* text, double& value)
     return end != text && *end == '\0';
 }
 
+bool read_whole(const char* text, double& value, double min, double max)
+{
+    return read_number(text, value) && value >= min && value <= max && value == std::floor(value);
+}
+
+// The match mode: a practice field for a whole match.
+int match_main(int argc, char** argv)
+{
+    Match_Server_Config config;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        double v = 0;
+        const auto bad = [&]() {
+            std::cerr << "practice_server: bad or incomplete option " << arg << "\n";
+            usage(std::cerr);
+            return 1;
+        };
+        if (arg == "--match") {
+        } else if (arg == "--help") {
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--no-noise") {
+            config.field.noise = false;
+        } else if (arg == "--fullstate") {
+            config.fullstate = true;
+        } else if (!has_value) {
+            return bad();
+        } else if (arg == "--port") {
+            if (!read_whole(argv[++i], v, 0, 65535)) {
+                return bad();
+            }
+            config.port = static_cast<std::uint16_t>(v);
+        } else if (arg == "--cycles") {
+            if (!read_whole(argv[++i], v, 1, 1e7)) {
+                return bad();
+            }
+            config.field.cycles = static_cast<int>(v);
+        } else if (arg == "--half-time") {
+            if (!read_whole(argv[++i], v, 1, 1e7)) {
+                return bad();
+            }
+            config.field.half_time = static_cast<int>(v);
+        } else if (arg == "--kick-off-wait") {
+            if (!read_whole(argv[++i], v, 0, 1e6)) {
+                return bad();
+            }
+            config.field.kick_off_wait = static_cast<int>(v);
+        } else if (arg == "--seed") {
+            if (!read_whole(argv[++i], v, 0, 1e15)) {
+                return bad();
+            }
+            config.field.seed = static_cast<std::uint64_t>(v);
+        } else if (arg == "--step-ms") {
+            if (!read_number(argv[++i], v) || !(v >= 1) || v > 10000) {
+                return bad();
+            }
+            config.step_ms = v;
+        } else if (arg == "--record") {
+            config.record_file = argv[++i];
+        } else if (arg == "--scene") {
+            std::string error;
+            const std::string path = argv[++i];
+            if (!config.field.scene.read_file(path, error)) {
+                std::cerr << "practice_server: " << path << ": " << error << "\n";
+                return 1;
+            }
+        } else {
+            return bad();
+        }
+    }
+    Match_Server server(config);
+    if (!server.ok()) {
+        std::cerr << "practice_server: " << server.error() << "\n";
+        return 2;
+    }
+    std::cout << "listening on port " << server.port() << std::endl;
+    the_match = &server;
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGHUP, on_signal);
+    server.run();
+    the_match = nullptr;
+    for (const std::string& line : server.match().summary()) {
+        std::cout << line << "\n";
+    }
+    std::cout.flush();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--match") {
+            return match_main(argc, argv);
+        }
+    }
     Practice_Server_Config config;
     std::string replay_file;
     std::string replay_tag;

@@ -7,16 +7,16 @@
 #include <ostream>
 #include <stdexcept>
 
-Session_Log Session_Log::read_file(const std::string& path)
+Session_Log Session_Log::read_file(const std::string& path, bool with_truth)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot open session file " + path);
     }
-    return read(in);
+    return read(in, with_truth);
 }
 
-Session_Log Session_Log::read(std::istream& in)
+Session_Log Session_Log::read(std::istream& in, bool with_truth)
 {
     Session_Log log;
     std::string line;
@@ -47,6 +47,9 @@ Session_Log Session_Log::read(std::istream& in)
             e.from_server = true;
         } else if (dir == "send") {
             e.from_server = false;
+        } else if (dir == "truth" && with_truth) {
+            e.from_server = true;
+            e.truth = true;
         } else {
             continue;
         }
@@ -84,7 +87,7 @@ void Session_Log::write(std::ostream& out) const
     for (const auto& e : entries_) {
         char ms[32];
         std::snprintf(ms, sizeof ms, "%.3f", e.ms);
-        out << ms << '\t' << (e.from_server ? "recv" : "send") << '\t' << e.tag << '\t' << escape(e.text) << '\n';
+        out << ms << '\t' << (e.truth ? "truth" : e.from_server ? "recv" : "send") << '\t' << e.tag << '\t' << escape(e.text) << '\n';
     }
 }
 

@@ -1,0 +1,85 @@
+// Field_Match: the practice field without sockets. It registers players, carries out their
+// commands as they arrive, runs one step of physics and referee per cycle, and says which texts go
+// to which player; the UDP match loop (Match_Server) only moves these texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "practice_server/match_field.h"
+#include "practice_server/match_commands.h"
+#include "practice_server/match_referee.h"
+#include "practice_server/match_scene.h"
+
+struct Field_Match_Config {
+    int cycles = 6000;
+    int half_time = 3000;
+    int kick_off_wait = 100;
+    std::uint64_t seed = 1;
+    bool noise = true;
+    Field_Scene scene;  // empty: the match starts with before_kick_off and the kick-off
+};
+
+// A text for one player slot.
+struct Field_Message {
+    int slot = -1;
+    std::string text;
+};
+
+struct Registration {
+    int slot = -1;        // the player's slot, -1 when refused
+    std::string reply;    // "(init l 3 before_kick_off)", "(reconnect l play_on)" or an error text
+};
+
+class Field_Match {
+public:
+    explicit Field_Match(Field_Match_Config config);
+
+    // "(init TEAM (version V) [(goalie)])" or "(reconnect TEAM N)"; anything else is refused
+    // (reply empty when the text is not a registration at all).
+    Registration register_player(std::string_view text);
+    // A datagram from the player in `slot`: its commands are carried out at once. Returns the
+    // texts this causes (error replies, says heard).
+    std::vector<Field_Message> receive(int slot, std::string_view datagram);
+    // The player in `slot` said bye or vanished for good: it leaves the field.
+    void remove_player(int slot);
+
+    // One cycle: stored dashes, movement, collisions, the referee, stamina. Returns the referee's
+    // announcements as hear texts for every player.
+    std::vector<Field_Message> step();
+
+    const Field_State& state() const { return state_; }
+    Field_State& state() { return state_; }
+    Field_Random& sensor_random() { return sensor_random_; }
+    Field_Random& physics_random() { return physics_random_; }
+    bool started() const { return started_; }
+    bool over() const { return state_.mode.kind == Mode_Kind::Time_Over; }
+    int present_count() const;
+    // One line per team with players: "team l \"Probe\" score 1 | 1 body 180 dropped 0 | ...".
+    std::vector<std::string> summary() const;
+
+private:
+    void start_match();
+    void maybe_start();
+    void apply_scene_player(Field_Player& p) const;
+    void carry_out(int slot, const Field_Command& c, std::vector<Field_Message>& out);
+    bool take_body_flag(Field_Player& p);
+    std::vector<Field_Message> hear_announcements();
+
+    Field_Match_Config config_;
+    Field_State state_;
+    Field_Random physics_random_;
+    Field_Random sensor_random_;
+    Field_Referee::Match_Times times_;
+    bool started_ = false;
+    int hold_steps_ = 0;            // steps waited for the kick-off
+    int first_registration_step_ = -1;
+    int full_team_step_ = -1;
+    int steps_ = 0;
+    int second_half_wait_ = 0;
+    std::size_t next_scene_change_ = 0;
+    // Says heard this cycle: listener slot x speaking side.
+    std::array<std::array<bool, 2>, FIELD_PLAYERS> heard_{};
+};

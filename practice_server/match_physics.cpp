@@ -1,0 +1,338 @@
+#include "practice_server/match_physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+double normalize_degrees(double a)
+{
+    if (!std::isfinite(a)) {
+        return 0.0;
+    }
+    a = std::fmod(a + 180.0, 360.0);
+    if (a < 0.0) {
+        a += 360.0;
+    }
+    return a - 180.0;
+}
+
+std::string Field_Mode::word() const
+{
+    const std::string s = side == Field_Side::Left ? "_l" : "_r";
+    switch (kind) {
+    case Mode_Kind::Before_Kick_Off: return "before_kick_off";
+    case Mode_Kind::Play_On: return "play_on";
+    case Mode_Kind::Time_Over: return "time_over";
+    case Mode_Kind::Kick_Off: return "kick_off" + s;
+    case Mode_Kind::Kick_In: return "kick_in" + s;
+    case Mode_Kind::Free_Kick: return "free_kick" + s;
+    case Mode_Kind::Corner_Kick: return "corner_kick" + s;
+    case Mode_Kind::Goal_Kick: return "goal_kick" + s;
+    case Mode_Kind::Goal: return "goal" + s;
+    case Mode_Kind::Offside: return "offside" + s;
+    }
+    return "play_on";
+}
+
+bool read_mode_word(const std::string& word, Field_Mode& mode)
+{
+    static const struct {
+        const char* stem;
+        Mode_Kind kind;
+    } sided[] = {
+        {"kick_off", Mode_Kind::Kick_Off},   {"kick_in", Mode_Kind::Kick_In}, {"free_kick", Mode_Kind::Free_Kick},
+        {"corner_kick", Mode_Kind::Corner_Kick}, {"goal_kick", Mode_Kind::Goal_Kick}, {"goal", Mode_Kind::Goal},
+        {"offside", Mode_Kind::Offside},
+    };
+    if (word == "before_kick_off" || word == "play_on" || word == "time_over") {
+        mode.kind = word == "play_on" ? Mode_Kind::Play_On
+                    : word == "time_over" ? Mode_Kind::Time_Over
+                                          : Mode_Kind::Before_Kick_Off;
+        mode.side = Field_Side::Left;
+        return true;
+    }
+    for (const auto& m : sided) {
+        const std::string stem = m.stem;
+        if (word == stem + "_l" || word == stem + "_r") {
+            mode.kind = m.kind;
+            mode.side = word.back() == 'l' ? Field_Side::Left : Field_Side::Right;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace Field_Physics {
+
+namespace {
+
+Field_Vector capped(const Field_Vector& v, double max)
+{
+    const double r = v.length();
+    return r > max ? v * (max / r) : v;
+}
+
+// Velocity noise: polar(U(0, rand x |v|), U(-180, 180)).
+Field_Vector velocity_noise(const Field_Vector& v, double rand, Field_Random& random)
+{
+    if (!random.noise()) {
+        return {};
+    }
+    const double r = random.uniform(0.0, rand * v.length());
+    return Field_Vector::polar(r, random.uniform(-180.0, 180.0));
+}
+
+}  // namespace
+
+double dash_direction_factor(double direction)
+{
+    const double d = std::fabs(normalize_degrees(std::rint(direction)));
+    const double a = d == 180.0 ? 180.0 : d;
+    if (a <= 90.0) {
+        return 1.0 - 0.6 * a / 90.0;
+    }
+    return 0.4 + 0.3 * (a - 90.0) / 90.0;
+}
+
+bool dash(Field_Player& p, double power, double direction)
+{
+    if (!(power >= 0.0)) {
+        return false;
+    }
+    p.dash_pending = true;
+    p.dash_power = std::min(power, 100.0);
+    p.dash_direction = std::rint(std::clamp(std::isfinite(direction) ? direction : 0.0, -180.0, 180.0));
+    return true;
+}
+
+void turn(Field_Player& p, double moment, Field_Random& random)
+{
+    const double m = std::clamp(std::isfinite(moment) ? moment : 0.0, -180.0, 180.0);
+    const double u = random.noise_uniform(-PLAYER_RAND, PLAYER_RAND);
+    p.body = normalize_degrees(p.body + m * (1.0 + u) / (1.0 + INERTIA_MOMENT * p.vel.length()));
+}
+
+void turn_neck(Field_Player& p, double moment)
+{
+    const double m = std::isfinite(moment) ? moment : 0.0;
+    p.neck = std::clamp(p.neck + m, -90.0, 90.0);
+}
+
+bool mode_allows_kick(const Field_Mode& mode)
+{
+    return mode.kind != Mode_Kind::Before_Kick_Off && mode.kind != Mode_Kind::Goal &&
+           mode.kind != Mode_Kind::Offside && mode.kind != Mode_Kind::Time_Over;
+}
+
+bool kick(Field_State& s, Field_Player& p, double power, double direction, Field_Random& random)
+{
+    if (!mode_allows_kick(s.mode)) {
+        return false;
+    }
+    const Field_Vector to_ball = s.ball.pos - p.pos;
+    const double distance = to_ball.length();
+    if (distance > KICKABLE_DISTANCE) {
+        return false;
+    }
+    const double P = std::clamp(std::isfinite(power) ? power : 0.0, -100.0, 100.0);
+    const double D = std::clamp(std::isfinite(direction) ? direction : 0.0, -180.0, 180.0);
+    const double dir = std::fabs(normalize_degrees(to_ball.direction() - p.body));
+    const double gap = std::max(0.0, distance - PLAYER_SIZE - BALL_SIZE);
+    const double effective = P * KICK_POWER_RATE * (1.0 - 0.25 * dir / 180.0 - 0.25 * gap / KICKABLE_MARGIN);
+    s.ball.acc += Field_Vector::polar(effective, p.body + D);
+    if (random.noise()) {
+        const double m = KICK_RAND * std::fabs(P) / 100.0 *
+                         (1.0 + 0.25 * (dir / 180.0 + gap / KICKABLE_MARGIN) + 0.5 * s.ball.vel.length() / 2.82);
+        s.ball.acc += Field_Vector::polar(random.uniform(0.0, m > 0.0 ? m : 1e-12), random.uniform(-180.0, 180.0));
+    }
+    s.ball_held = false;
+    s.holder_slot = -1;
+    return true;
+}
+
+bool move(Field_State& s, Field_Player& p, double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        return false;
+    }
+    const int slot = player_slot(p.side, p.number);
+    const bool goalie_holding = s.ball_held && s.holder_slot == slot && p.moves_after_catch < GOALIE_MAX_MOVES;
+    if (s.mode.kind != Mode_Kind::Before_Kick_Off && s.mode.kind != Mode_Kind::Goal && !goalie_holding) {
+        return false;
+    }
+    const double sign = attack_sign(p.side);
+    p.pos = {std::clamp(x * sign, -60.0, 60.0), std::clamp(y * sign, -45.0, 45.0)};
+    p.vel = {};
+    p.acc = {};
+    if (goalie_holding) {
+        ++p.moves_after_catch;
+        s.ball.pos = p.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, p.body);
+    }
+    return true;
+}
+
+bool catch_ball(Field_State& s, Field_Player& p, double direction)
+{
+    if (!p.goalie || s.mode.kind != Mode_Kind::Play_On || s.time < p.catch_ban_until) {
+        return false;
+    }
+    p.catch_ban_until = s.time + CATCH_BAN_CYCLES;
+    const double D = std::clamp(std::isfinite(direction) ? direction : 0.0, -90.0, 90.0);
+    const double along = p.body + D;
+    const Field_Vector rel = s.ball.pos - p.pos;
+    const Field_Vector axis = Field_Vector::polar(1.0, along);
+    const double l = rel.dot(axis);
+    const double w = rel.x * -axis.y + rel.y * axis.x;
+    if (l < 0.0 || l > CATCH_LENGTH || std::fabs(w) > CATCH_WIDTH / 2.0) {
+        return false;
+    }
+    // The goalie catches only inside his own penalty area.
+    const double own_x = -attack_sign(p.side) * 52.5;
+    if (std::fabs(s.ball.pos.x - own_x) > 16.5 || std::fabs(s.ball.pos.y) > 20.16) {
+        return false;
+    }
+    p.body = normalize_degrees(rel.direction());
+    p.vel = {};
+    s.ball.vel = {};
+    s.ball.acc = {};
+    s.ball_held = true;
+    s.holder_slot = player_slot(p.side, p.number);
+    p.moves_after_catch = 0;
+    return true;
+}
+
+void apply_dashes(Field_State& s)
+{
+    for (Field_Player& p : s.players) {
+        if (!p.present || !p.dash_pending) {
+            continue;
+        }
+        p.dash_pending = false;
+        const double power = std::min(p.dash_power, p.stamina);
+        p.stamina -= power;
+        const double a = p.effort * power * dash_direction_factor(p.dash_direction) * DASH_POWER_RATE;
+        p.acc += Field_Vector::polar(a, p.body + p.dash_direction);
+    }
+}
+
+void move_objects(Field_State& s, Field_Random& random)
+{
+    if (s.mode.kind == Mode_Kind::Before_Kick_Off) {
+        s.ball.vel = s.ball.acc = {};
+        for (Field_Player& p : s.players) {
+            p.vel = p.acc = {};
+        }
+        return;
+    }
+    Field_Ball& b = s.ball;
+    b.vel += capped(b.acc, BALL_ACCEL_MAX);
+    b.vel = capped(b.vel, BALL_SPEED_MAX);
+    b.vel += velocity_noise(b.vel, BALL_RAND, random);
+    b.pos += b.vel;
+    b.vel = b.vel * BALL_DECAY;
+    b.acc = {};
+    for (Field_Player& p : s.players) {
+        if (!p.present) {
+            continue;
+        }
+        p.vel += capped(p.acc, PLAYER_ACCEL_MAX);
+        p.vel = capped(p.vel, PLAYER_SPEED_MAX);
+        p.vel += velocity_noise(p.vel, PLAYER_RAND, random);
+        p.pos += p.vel;
+        p.vel = p.vel * PLAYER_DECAY;
+        p.acc = {};
+    }
+    if (s.ball_held && s.holder_slot >= 0) {
+        const Field_Player& g = s.players[s.holder_slot];
+        s.ball.pos = g.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, g.body);
+        s.ball.vel = {};
+    }
+}
+
+void resolve_collisions(Field_State& s)
+{
+    constexpr double ball_gap = PLAYER_SIZE + BALL_SIZE;
+    constexpr double player_gap = 2.0 * PLAYER_SIZE;
+    constexpr double margin = 1e-3;
+    const bool ball_moves = s.mode.kind == Mode_Kind::Play_On && !s.ball_held;
+    std::array<bool, FIELD_PLAYERS> hit{};
+    bool ball_hit = false;
+    for (int round = 0; round < 5; ++round) {
+        bool any = false;
+        for (int i = 0; i < FIELD_PLAYERS; ++i) {
+            Field_Player& p = s.players[i];
+            if (!p.present || (s.ball_held && s.holder_slot == i)) {
+                continue;
+            }
+            Field_Vector d = p.pos - s.ball.pos;
+            double r = d.length();
+            if (r < ball_gap) {
+                any = true;
+                hit[i] = true;
+                const Field_Vector u = r > 1e-9 ? d * (1.0 / r) : Field_Vector::polar(1.0, p.body + 180.0);
+                const double need = ball_gap + margin - r;
+                if (ball_moves) {
+                    ball_hit = true;
+                    p.pos += u * (need / 2.0);
+                    s.ball.pos += u * (-need / 2.0);
+                } else {
+                    p.pos += u * need;
+                }
+            }
+            for (int j = i + 1; j < FIELD_PLAYERS; ++j) {
+                Field_Player& q = s.players[j];
+                if (!q.present) {
+                    continue;
+                }
+                d = p.pos - q.pos;
+                r = d.length();
+                if (r < player_gap) {
+                    any = true;
+                    hit[i] = hit[j] = true;
+                    const Field_Vector u = r > 1e-9 ? d * (1.0 / r) : Field_Vector{1.0, 0.0};
+                    const double need = player_gap + margin - r;
+                    p.pos += u * (need / 2.0);
+                    q.pos += u * (-need / 2.0);
+                }
+            }
+        }
+        if (!any) {
+            break;
+        }
+    }
+    for (int i = 0; i < FIELD_PLAYERS; ++i) {
+        if (hit[i]) {
+            s.players[i].vel = s.players[i].vel * -0.1;
+        }
+    }
+    if (ball_hit) {
+        s.ball.vel = s.ball.vel * -0.1;
+    }
+}
+
+void recover_stamina(Field_Player& p)
+{
+    if (p.stamina <= 0.3 * STAMINA_MAX) {
+        p.recovery = std::max(0.5, p.recovery - 0.002);
+        p.effort = std::max(0.6, p.effort - 0.005);
+    }
+    if (p.stamina >= 0.6 * STAMINA_MAX) {
+        p.effort = std::min(1.0, p.effort + 0.01);
+    }
+    p.stamina += std::min(p.recovery * STAMINA_INC_MAX, STAMINA_MAX - p.stamina);
+}
+
+void step(Field_State& s, Field_Random& random)
+{
+    apply_dashes(s);
+    move_objects(s, random);
+    if (s.mode.kind != Mode_Kind::Before_Kick_Off) {
+        resolve_collisions(s);
+    }
+    for (Field_Player& p : s.players) {
+        if (p.present) {
+            recover_stamina(p);
+        }
+    }
+}
+
+}  // namespace Field_Physics

@@ -1,0 +1,39 @@
+// Field_Scene: a situation the practice field starts from instead of the kick-off, read from a
+// small text file (one instruction per line, '#' starts a comment):
+//   time T                      the match clock at the start
+//   mode WORD                   the play mode (play_on, kick_in_l, free_kick_r, before_kick_off ...)
+//   score L R
+//   ball X Y [VX VY]
+//   player SIDE N X Y [BODY [STAMINA]]   where player N of side l|r stands when he registers
+//   referee T WORD              the referee changes the mode to WORD when the clock reaches T
+// Positions and directions are in the server's frame (the left team attacks towards +x).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "practice_server/match_field.h"
+
+struct Scene_Player {
+    Field_Side side = Field_Side::Left;
+    int number = 1;
+    Field_Vector pos;
+    double body = 0.0;
+    double stamina = 8000.0;
+};
+
+struct Field_Scene {
+    bool given = false;
+    int time = 0;
+    Field_Mode mode{Mode_Kind::Play_On, Field_Side::Left};
+    std::array<int, 2> score{0, 0};
+    Field_Vector ball_pos;
+    Field_Vector ball_vel;
+    std::vector<Scene_Player> players;
+    std::vector<Scheduled_Mode> referee;  // sorted by time
+
+    // Reads a scene; false with "line N: reason" in `error` on the first bad line.
+    bool read(std::istream& in, std::string& error);
+    bool read_file(const std::string& path, std::string& error);
+};

@@ -1,0 +1,69 @@
+// Match_Server: the practice field's UDP match loop on 127.0.0.1. Registrations arrive on the
+// listening port and are answered from a fresh port per player; commands are carried out as they
+// arrive; every cycle ends with a step and the sense_body (and fullstate); sees follow each
+// player's own visual clock. Optionally records the whole session in the fixtures' format.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "practice_server/field_match.h"
+
+struct Match_Server_Config {
+    std::uint16_t port = 6000;  // 0: any free port
+    double step_ms = 100.0;
+    bool fullstate = false;
+    std::string record_file;
+    // Cycles of sense_body (and see) after time_over before the server ends.
+    int cycles_after_end = 5;
+    Field_Match_Config field;
+};
+
+class Match_Server {
+public:
+    explicit Match_Server(Match_Server_Config config);
+    ~Match_Server();
+    Match_Server(const Match_Server&) = delete;
+    Match_Server& operator=(const Match_Server&) = delete;
+
+    bool ok() const { return listen_fd_ >= 0 && error_.empty(); }
+    const std::string& error() const { return error_; }
+    std::uint16_t port() const { return port_; }
+
+    // Runs the match to its end (or until request_stop()).
+    void run();
+    void request_stop() { stop_.store(true); }
+    const Field_Match& match() const { return match_; }
+
+private:
+    struct Client {
+        int fd = -1;
+        std::vector<std::uint8_t> addr;  // sockaddr_in of the player
+        double clock_start_ms = 0.0;     // start of the visual clock
+        long next_tick = 1;              // next tick of the 37.5 ms grid
+    };
+
+    double now_ms() const;
+    void send(int slot, const std::string& text);
+    void record(const char* direction, int slot, const std::string& text);
+    void on_registration(const std::string& text, const std::vector<std::uint8_t>& from);
+    void on_player_datagram(int slot, const std::string& text);
+    void deliver(const std::vector<Field_Message>& messages);
+    void run_step();
+    void run_sees(double now);
+    void close_client(int slot);
+
+    Match_Server_Config config_;
+    Field_Match match_;
+    int listen_fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::string error_;
+    std::vector<Client> clients_;
+    std::ofstream record_;
+    double start_ms_ = 0.0;
+    double tick_ms_ = 37.5;
+    std::atomic<bool> stop_{false};
+};

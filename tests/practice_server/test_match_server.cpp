@@ -1,0 +1,277 @@
+// The practice field's match loop over UDP on 127.0.0.1: registration from a fresh port, bad input
+// that never stops the field, refused players, a vanishing player, the recording with its truth
+// lines; and a short practice match of 11 + 11 mirl_player processes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "practice_server/match_commands.h"
+#include "practice_server/match_server.h"
+#include "practice_server/session_log.h"
+#include "support/child_process.h"
+#include "support/udp_peer.h"
+
+namespace {
+
+std::string temp_file(const std::string& what)
+{
+    return "/tmp/mirl_match_" + what + "_" + std::to_string(::getpid()) + ".tsv";
+}
+
+// The texts of one datagram each, as the player reads them (up to the NUL).
+struct Client {
+    Udp_Peer peer;
+    int server_port = 0;
+
+    std::optional<std::string> next(int timeout_ms = 2000, int* from_port = nullptr)
+    {
+        sockaddr_in from{};
+        auto d = peer.receive(timeout_ms, &from);
+        if (d && from_port != nullptr) {
+            *from_port = ntohs(from.sin_port);
+        }
+        if (d) {
+            EXPECT_FALSE(d->empty());
+            EXPECT_EQ(d->back(), '\0') << *d;  // every datagram ends with one NUL byte
+            return Session_Log::until_nul(*d);
+        }
+        return d;
+    }
+    // The next text that begins with `prefix` (others are skipped), within a bounded wait.
+    std::optional<std::string> next_with(const std::string& prefix, int max_datagrams = 400)
+    {
+        for (int i = 0; i < max_datagrams; ++i) {
+            auto t = next();
+            if (!t) {
+                return t;
+            }
+            if (t->rfind(prefix, 0) == 0) {
+                return t;
+            }
+        }
+        return std::nullopt;
+    }
+    void send(const std::string& text) { peer.send_to_port(text, server_port); }
+};
+
+TEST(MatchCommands, Parser)
+{
+    const struct {
+        std::string text;
+        int commands;
+        const char* error;
+    } cases[] = {
+        {"(dash 100)", 1, ""},
+        {"(dash 100 -90)\n", 1, ""},
+        {"(turn 30)(turn_neck -20) (change_view wide low)(say hi_there)", 4, ""},
+        {"(kick 50 10)", 1, ""},
+        {"(kick 50)", 0, "illegal_command_form"},
+        {"(dash abc)", 0, "illegal_command_form"},
+        {"(dash 1e999)", 0, "illegal_command_form"},
+        {"(move 1 2 3)", 0, "illegal_command_form"},
+        {"(change_view sideways)", 0, "illegal_command_form"},
+        {"(say this_is_far_too_long)", 0, "illegal_command_form"},
+        {"(fly 3)", 0, "unknown_command"},
+        {"(dash 10)(fly)", 1, "unknown_command"},
+        {"garbage", 0, "illegal_command_form"},
+        {"", 0, "illegal_command_form"},
+        {"(dash 10", 0, "illegal_command_form"},
+        {"((dash 10))", 0, "illegal_command_form"},
+        {"(bye)", 1, ""},
+        {"(tackle 50)", 1, ""},
+        {std::string("(turn 10)\0(dash 5)", 18), 1, ""},
+    };
+    for (const auto& c : cases) {
+        const Parsed_Commands p = parse_commands(c.text);
+        EXPECT_EQ(static_cast<int>(p.commands.size()), c.commands) << c.text;
+        EXPECT_EQ(p.error, c.error) << c.text;
+    }
+    const Parsed_Commands p = parse_commands("(dash 80 -45)(change_view narrow)(say \"a b\")");
+    ASSERT_EQ(p.commands.size(), 3u);
+    EXPECT_EQ(p.commands[0].a, 80);
+    EXPECT_EQ(p.commands[0].b, -45);
+    EXPECT_EQ(p.commands[1].width, View_Width_Kind::Narrow);
+    EXPECT_EQ(p.commands[1].quality, View_Quality_Kind::High);
+    EXPECT_EQ(p.commands[2].message, "a b");
+}
+
+class Match_Run {
+public:
+    explicit Match_Run(Match_Server_Config config) : server(std::move(config))
+    {
+        thread = std::thread([this] { server.run(); });
+    }
+    ~Match_Run()
+    {
+        server.request_stop();
+        thread.join();
+    }
+    Match_Server server;
+    std::thread thread;
+};
+
+// Registration, parameters, sensors and the end of a short match; bad input on both ports; refused
+// players; a player that falls silent; the recording.
+TEST(MatchServer, ShortMatchWithBadInput)
+{
+    Match_Server_Config config;
+    config.port = 0;
+    config.step_ms = 10;
+    config.field.cycles = 40;
+    config.field.half_time = 20;
+    config.field.kick_off_wait = 20;
+    config.record_file = temp_file("short");
+    auto run = std::make_unique<Match_Run>(config);
+    ASSERT_TRUE(run->server.ok()) << run->server.error();
+    const int port = run->server.port();
+
+    // Garbage on the listening port is ignored.
+    Client noise;
+    noise.server_port = port;
+    noise.send(std::string("\x01\xff(init", 7));
+    noise.send("(dash 100)");
+
+    std::vector<std::unique_ptr<Client>> a;
+    for (int i = 0; i < 11; ++i) {
+        a.push_back(std::make_unique<Client>());
+        a.back()->server_port = port;
+        a.back()->send(i == 0 ? "(init A (version 7.08) (goalie))" : "(init A (version 7.08))");
+        int from = 0;
+        const auto reply = a.back()->next(2000, &from);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(*reply, "(init l " + std::to_string(i + 1) + " before_kick_off)");
+        EXPECT_NE(from, port);  // a fresh port per player
+        a.back()->server_port = from;
+        EXPECT_EQ(a.back()->next()->rfind("(server_param ", 0), 0u);
+    }
+    // A 12th player, a second goalie, a bad team name.
+    Client twelfth;
+    twelfth.server_port = port;
+    twelfth.send("(init A (version 7.08))");
+    EXPECT_EQ(twelfth.next(), "(error no_more_player_or_goalie_or_illegal_client_version)");
+    Client b1;
+    b1.server_port = port;
+    b1.send("(init B (version 7.08) (goalie))");
+    int b_port = 0;
+    EXPECT_EQ(b1.next(2000, &b_port), "(init r 1 before_kick_off)");
+    b1.server_port = b_port;
+    Client b2;
+    b2.server_port = port;
+    b2.send("(init B (version 7.08) (goalie))");
+    EXPECT_EQ(b2.next(), "(error no_more_player_or_goalie_or_illegal_client_version)");
+    Client bad;
+    bad.server_port = port;
+    bad.send("(init Bad!Name (version 7.08))");
+    EXPECT_EQ(bad.next(), "(error illegal_teamname)");
+
+    // Unknown and malformed commands are answered; the field goes on.
+    Client& p = *a[1];
+    p.send("(fly 10)");
+    EXPECT_EQ(p.next_with("(error"), "(error unknown_command)");
+    p.send(std::string("\0\0\0", 3));
+    EXPECT_EQ(p.next_with("(error"), "(error illegal_command_form)");
+    p.send("(dash");
+    EXPECT_EQ(p.next_with("(error"), "(error illegal_command_form)");
+    p.send("(move -10 0)(turn_neck 30)");
+    const auto body = p.next_with("(sense_body ");
+    ASSERT_TRUE(body);
+    const auto body2 = p.next_with("(sense_body ");
+    ASSERT_TRUE(body2);
+    EXPECT_NE(body2->find("(turn_neck 1)"), std::string::npos) << *body2;
+    EXPECT_NE(body2->find("(move 1)"), std::string::npos) << *body2;
+    EXPECT_TRUE(p.next_with("(see "));
+
+    // Players 3..11 of A and B's goalie fall silent (their datagrams pile up unread); player 2
+    // plays on to the end of the match.
+    EXPECT_EQ(p.next_with("(hear 0 referee kick_off_l)", 2000), "(hear 0 referee kick_off_l)");
+    EXPECT_EQ(p.next_with("(hear 20 referee half_time)", 4000), "(hear 20 referee half_time)");
+    EXPECT_EQ(p.next_with("(hear 20 referee kick_off_r)", 2000), "(hear 20 referee kick_off_r)");
+    EXPECT_EQ(p.next_with("(hear 40 referee time_up)", 4000), "(hear 40 referee time_up)");
+    EXPECT_EQ(p.next_with("(hear 40 referee time_over)", 10), "(hear 40 referee time_over)");
+    EXPECT_TRUE(p.next_with("(sense_body 40 "));  // sense_body goes on after time_over
+    p.send("(bye)");
+    run->thread.join();
+    run->thread = std::thread([] {});
+    const std::vector<std::string> summary = run->server.match().summary();
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[0].rfind("team l \"A\" score 0 | 1 body 0 dropped 0 | 2 body 1 dropped 0 |", 0), 0u) << summary[0];
+    run.reset();
+
+    // The recording: every datagram of every player; the truth under its own direction word,
+    // skipped by default.
+    const Session_Log plain = Session_Log::read_file(config.record_file);
+    const Session_Log with_truth = Session_Log::read_file(config.record_file, true);
+    int truth = 0;
+    for (const Session_Entry& e : with_truth.entries()) {
+        truth += e.truth ? 1 : 0;
+        if (e.truth) {
+            EXPECT_EQ(e.text.rfind("(fullstate ", 0), 0u);
+        }
+    }
+    EXPECT_GT(truth, 40 * 12);
+    EXPECT_EQ(with_truth.entries().size(), plain.entries().size() + truth);
+    const std::vector<std::string> tags = plain.tags();
+    EXPECT_EQ(std::set<std::string>(tags.begin(), tags.end()).size(), 12u);
+    std::remove(config.record_file.c_str());
+}
+
+// A practice match of 11 + 11 mirl_player processes (the stand-in behaviour) runs to time_over:
+// every player ends on "Game is Over" with status 0, the server prints the summary, and the
+// recording reads in mirl_replay without an unknown format.
+TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
+{
+    const std::string record = temp_file("match");
+    Child_Process server(program_path("practice_server"),
+                         {"--match", "--port", "0", "--cycles", "200", "--half-time", "100", "--kick-off-wait", "10",
+                          "--step-ms", "20", "--seed", "3", "--record", record});
+    unsigned port = 0;
+    for (int i = 0; i < 200 && port == 0; ++i) {
+        std::sscanf(server.out().c_str(), "listening on port %u", &port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(port, 0u) << server.err();
+    std::vector<std::unique_ptr<Child_Process>> players;
+    for (const char* team : {"Probe", "Other"}) {
+        for (int n = 1; n <= 11; ++n) {
+            std::vector<std::string> args{"-p", std::to_string(port), "-t", team};
+            if (n == 1) {
+                args.push_back("-g");
+            }
+            players.push_back(std::make_unique<Child_Process>(program_path("mirl_player"), args));
+        }
+    }
+    for (auto& p : players) {
+        ASSERT_TRUE(p->wait(60000)) << p->err();
+        EXPECT_EQ(p->exit_status(), 0) << p->err();
+        EXPECT_NE(p->out().find("Game is Over\n"), std::string::npos) << p->out();
+    }
+    ASSERT_TRUE(server.wait(20000));
+    EXPECT_EQ(server.exit_status(), 0) << server.err();
+    EXPECT_NE(server.out().find("team l \"Probe\" score 0 | 1 body "), std::string::npos) << server.out();
+    EXPECT_NE(server.out().find("team r \"Other\" score 0 | 1 body "), std::string::npos) << server.out();
+
+    const Session_Log log = Session_Log::read_file(record);
+    EXPECT_EQ(log.tags().size(), 22u);
+    bool time_over = false;
+    for (const Session_Entry& e : log.entries()) {
+        time_over = time_over || e.text.rfind("(hear 200 referee time_over)", 0) == 0;
+    }
+    EXPECT_TRUE(time_over);
+    for (const char* tag : {"L1", "L7", "R2"}) {
+        Child_Process replay(program_path("mirl_replay"), {"--without-fullstate", record, tag});
+        ASSERT_TRUE(replay.wait(60000));
+        EXPECT_EQ(replay.exit_status(), 0) << replay.err();
+        EXPECT_EQ(replay.err().find("Unknown format"), std::string::npos) << replay.err().substr(0, 2000);
+        EXPECT_GT(replay.out().size(), 0u);
+    }
+    std::remove(record.c_str());
+}
+
+}  // namespace
