@@ -18,9 +18,11 @@
 #include "actions/skills/moving.h"
 #include "actions/skills/multi_step_kicks.h"
 #include "actions/skills/neck.h"
+#include "actions/skills/passing.h"
 #include "actions/skills/reception.h"
 #include "actions/skills/searching.h"
 #include "actions/skills/self_and_ball_search.h"
+#include "actions/skills/shooting.h"
 #include "actions/skills/turning.h"
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
@@ -47,7 +49,8 @@ public:
             << "      --limit N                           give up after N cycles (300)" << std::endl
             << "  face X Y | face-ball | find-ball | go-to X Y [TOLERANCE] | stop | intercept | receive" << std::endl
             << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl
-            << "  kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y" << std::endl;
+            << "  kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y" << std::endl
+            << "  shoot | pass N | safe-pass N" << std::endl;
     }
 
 private:
@@ -113,6 +116,15 @@ Soccer_Action* kick_then_watch(const Field_Recog_Interface& fri, Soccer_Action* 
     return queue;
 }
 
+// Waits for the ball at the feet, runs the kick skill, then watches the ball until it rests.
+Soccer_Action* wait_kick_then_watch(const Field_Recog_Interface& fri, Soccer_Action* kick)
+{
+    auto* queue = new Command_Queue(new Act_Wait_For_Ball(fri));
+    queue->push(kick);
+    queue->push(new Act_Watch_Ball(fri));
+    return queue;
+}
+
 // How a drill makes its skill: once for the whole drill, or anew every cycle (the one-cycle
 // fragments, as the team behaviour builds them).
 struct Drill {
@@ -136,7 +148,8 @@ const std::vector<std::string>& drill_names()
                                                    "stop",  "intercept",     "receive",         "scan",
                                                    "find-teammate", "recover-stamina", "look-around", "stand",
                                                    "kick-to", "put-to",        "hard-kick",       "stop-ball",
-                                                   "keep",    "dribble"};
+                                                   "keep",    "dribble",       "shoot",           "pass",
+                                                   "safe-pass"};
     return names;
 }
 
@@ -221,6 +234,22 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
         drill->make = [number](const Field_Recog_Interface& fri) { return new Act_Find_Teammate(fri, number); };
         return true;
     }
+    if ((name == "pass" || name == "safe-pass") && n == 1) {
+        int number = 0;
+        if (!read_int(words[1], &number) || number < 1 || number > MAX_PLAYER) {
+            return false;
+        }
+        if (name == "pass") {
+            drill->make = [number](const Field_Recog_Interface& fri) {
+                return wait_kick_then_watch(fri, new Act_Pass_To_Teammate(fri, number));
+            };
+        } else {
+            drill->make = [number](const Field_Recog_Interface& fri) {
+                return wait_kick_then_watch(fri, new Act_Safe_Pass_To_Teammate(fri, number));
+            };
+        }
+        return true;
+    }
     if (name == "recover-stamina" && n <= 1) {
         double threshold = -1.0;
         if (n == 1 && !real(1, &threshold)) {
@@ -254,6 +283,8 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
             queue->push(new Act_Stop_Ball(fri, 0.01));
             return queue;
         };
+    } else if (name == "shoot") {
+        drill->make = [](const Field_Recog_Interface& fri) { return wait_kick_then_watch(fri, new Act_Shoot(fri)); };
     } else if (name == "keep") {
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Keep_Ball(fri); };
     } else if (name == "stand") {

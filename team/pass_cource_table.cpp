@@ -1,13 +1,19 @@
 #include "team/pass_cource_table.h"
 
 #include <cmath>
+#include <iostream>
 #include <sstream>
 
+#include "actions/command_queue.h"
+#include "actions/skills/kicks.h"
+#include "actions/skills/multi_step_kicks.h"
+#include "actions/skills/searching.h"
 #include "actions/skills/course_free_angle.h"
 #include "actions/skills/shooting.h"
 #include "generic_library/debug_stream.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/pass_geometry.h"
+#include "team/team_predicates.h"
 #include "world_model/field_recog_interface.h"
 
 namespace {
@@ -313,4 +319,40 @@ std::string Pass_Cource_Table::choice_line(int cycle, const Choice& c)
         out << "(" << c.second << ")";
     }
     return out.str();
+}
+
+ref_count_ptr<Soccer_Action> Pass_Cource_Table::make_action(const Field_Recog_Interface& fri)
+{
+    return make_action_reporting(fri, std::cerr);
+}
+
+ref_count_ptr<Soccer_Action> Pass_Cource_Table::make_action_reporting(const Field_Recog_Interface& fri,
+                                                                     std::ostream& err)
+{
+    const Choice c = choice(fri);
+    err << choice_line(fri.time().cycle, c) << std::endl;
+    const int r = c.second;
+    switch (c.first) {
+    case Shoot: return ref_count_ptr<Soccer_Action>(new Act_Shoot(fri));
+    case Push: {
+        Command_Queue* q = new Command_Queue();
+        q->push(new Time_Limit_Queue(fri, 1, new Act_Keep_Ball(fri)));
+        q->push(new Act_Single_Put_To(fri, D2_Vector(fri.self().coordinate()) + D2_Vector(D2_Vector::XY, 15.0, 0.0)));
+        return ref_count_ptr<Soccer_Action>(q);
+    }
+    case Find_Teammate: {
+        Condition_Queue* q =
+            new Condition_Queue(fri, ref_count_ptr<Field_Predicate>(new Ball_Kickable_Predicate()), new Act_Stop_Ball(fri, 0.01));
+        q->push(new Time_Limit_Queue(fri, 3, new Act_Find_Teammate(fri, r)));
+        return ref_count_ptr<Soccer_Action>(q);
+    }
+    case Pass: {
+        fri.set_target_teammate(r);
+        const Player_Reference& mate = fri.teammate(r);
+        const Located_Vector v = mate.velocity();
+        const D2_Vector next = v.known() ? D2_Vector(mate.coordinate() + v) : D2_Vector(mate.coordinate());
+        return ref_count_ptr<Soccer_Action>(new Act_Hard_Kick_To(fri, next));
+    }
+    default: return ref_count_ptr<Soccer_Action>(new Time_Limit_Queue(fri, 2, new Act_Keep_Ball(fri)));
+    }
 }

@@ -47,6 +47,10 @@ public:
     virtual Choice choice(const Field_Recog_Interface& fri);
     // The choice and holder at the end of the best chain.
     virtual Choice chain_end(const Field_Recog_Interface& fri);
+    // The action carrying the choice out; the choice line goes to standard error.
+    virtual ref_count_ptr<Soccer_Action> make_action(const Field_Recog_Interface& fri);
+    // The same, with the choice line written to `err`.
+    ref_count_ptr<Soccer_Action> make_action_reporting(const Field_Recog_Interface& fri, std::ostream& err);
 
     const std::vector<Row>& table() const { return table_; }
     int first_receiver() const { return first_receiver_; }

@@ -16,19 +16,6 @@ D2_Vector ball_after(const D2_Vector& start, const D2_Vector& v, int t)
     return D2_Vector(D2_Vector::XY, start.x() + v.x() * travel, start.y() + v.y() * travel);
 }
 
-D2_Vector full_power_kick_velocity(const Field_Recog_Interface& fri, const Angle& direction)
-{
-    const Located_Vector ball = fri.ball().coordinate();
-    const Located_Vector ball_velocity = fri.ball().velocity();
-    const D2_Vector self = fri.self().coordinate();
-    const D2_Vector rel = ball - self;
-    const Angle_with_Validity body = fri.self().body_direction();
-    const Angle ball_angle = Radian(Math_Extention::wrap_radian(rel.theta().radian() - body.radian()));
-    const double accel = fri.param().kick_accel_for_power(SServer_Param::max_power(), rel.r(), ball_angle);
-    const D2_Vector moving = ball_velocity.known() ? D2_Vector(ball_velocity) : D2_Vector(D2_Vector::XY, 0.0, 0.0);
-    return moving + D2_Vector(D2_Vector::XY, accel * direction.cos(), accel * direction.sin());
-}
-
 }  // namespace pass_geometry
 
 double course_free_angle_deg(const Field_Recog_Interface& fri, const D2_Vector& from, const D2_Vector& to)

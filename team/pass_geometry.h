@@ -1,6 +1,6 @@
 // The geometry shared by the pass searches: the free angle of a pass course, the region filter of
 // the pass-target search, where a receiver may stand, how far a player runs in n cycles, the ball
-// path of a full-power kick, and the walk over the players that can block a course.
+// path of a rolling ball, and the walk over the players that can block a course.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +42,6 @@ void for_each_opponent_or_unknown(const Field_Recog_Interface& fri, std::int32_t
 
 // The ball position after t cycles of free rolling from `start` with velocity `v` (decay 0.94).
 D2_Vector ball_after(const D2_Vector& start, const D2_Vector& v, int t);
-
-// The ball velocity a full-power kick in the given direction gives the ball where it lies now
-// (its present motion included): the kick's acceleration depends on the ball's distance and
-// direction from the agent's body.
-D2_Vector full_power_kick_velocity(const Field_Recog_Interface& fri, const Angle& direction);
 
 }  // namespace pass_geometry
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "actions/skills/kicks.h"
 #include "generic_library/debug_stream.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/pass_geometry.h"
@@ -240,7 +241,7 @@ void PassSpace::update(const Field_Recog_Interface& fri) const
         if (onside_teammates.empty()) {
             return false;
         }
-        const D2_Vector u = pass_geometry::full_power_kick_velocity(fri, a);
+        const D2_Vector u = single_hard_kick_velocity(fri, a);
         for (int t = 0; t < 50; ++t) {
             const D2_Vector b = pass_geometry::ball_after(ball, u, t);
             if (std::fabs(b.x()) > half_length - 2.0 || std::fabs(b.y()) > half_width - 2.0) {
@@ -348,7 +349,7 @@ void ThroughPass::update(const Field_Recog_Interface& fri) const
                     continue;
                 }
                 const double free = course_free_angle_deg(fri, ball, target);
-                const D2_Vector u = pass_geometry::full_power_kick_velocity(fri, (target - ball).theta());
+                const D2_Vector u = single_hard_kick_velocity(fri, target);
                 bool enabled = false;
                 for (int t = 0; t < 50; ++t) {
                     const D2_Vector b = pass_geometry::ball_after(ball, u, t);
