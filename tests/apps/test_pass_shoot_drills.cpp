@@ -296,10 +296,11 @@ TEST(PassDrill, ReceiverGetsTheBallWithoutNoise)
 }
 
 // With noise the pass must still be on target: its path crosses the receiver's kickable area.
-// Measured over seeds 1..10: 8 of 10 (the kick and ball noise carry the two others a little wide
-// at 15 m); the bound allows one run less. Whether the receiver then holds the ball is the
-// reception's part: its count is printed (measured 5 to 7 of 10, the receiver turning about
-// instead of stepping in), short of the nine in ten wanted.
+// Measured over seeds 1..10 in three runs: 8, 8 and 9 of 10 (the kick and ball noise carry the
+// others a little wide at 15 m; the players' timing varies from run to run); the bound allows one
+// run less than the worst. Whether the receiver then holds the ball is the reception's part: its
+// count is printed (measured 5, 7 and 8 of 10, the receiver turning about instead of stepping in),
+// short of the nine in ten wanted.
 TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
 {
     int on_target = 0;
