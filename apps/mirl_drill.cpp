@@ -6,6 +6,7 @@
 // at cycle T" and exits 3 after N decided cycles (300 by default); game over and a silent server
 // end it as they end mirl_player.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -14,15 +15,22 @@
 
 #include "actions/command_queue.h"
 #include "actions/skills/interception.h"
+#include "actions/skills/kicks.h"
 #include "actions/skills/moving.h"
+#include "actions/skills/multi_step_kicks.h"
 #include "actions/skills/neck.h"
+#include "actions/skills/passing.h"
 #include "actions/skills/reception.h"
 #include "actions/skills/searching.h"
 #include "actions/skills/self_and_ball_search.h"
+#include "actions/skills/shooting.h"
 #include "actions/skills/skill_readings.h"
 #include "actions/skills/turning.h"
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "team/act_my_dribble.h"
+#include "world_model/field_recog_interface.h"
 
 namespace {
 
@@ -42,7 +50,9 @@ public:
         out << "Drill: " << program_name() << " [option ...] [--limit N] DRILL [ARGS]" << std::endl
             << "      --limit N                           give up after N cycles (300)" << std::endl
             << "  face X Y | face-ball | find-ball | go-to X Y [TOLERANCE] | stop | intercept | receive" << std::endl
-            << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl;
+            << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl
+            << "  kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y" << std::endl
+            << "  shoot | pass N | safe-pass N" << std::endl;
     }
 
 private:
@@ -72,6 +82,53 @@ public:
     }
 };
 
+// Sends nothing and finishes once the ball is believed to be at rest: what a kick drill does after
+// its kick, so that the ball's run can be watched.
+class Act_Watch_Ball : public Soccer_Behaviour<Act_Watch_Ball> {
+public:
+    static constexpr const char* action_name = "Act_Watch_Ball";
+    static constexpr double resting_speed = 0.01;
+    using Soccer_Behaviour::Soccer_Behaviour;
+    bool finished() override
+    {
+        const Located_Vector v = world().ball().velocity();
+        return v.known() && std::hypot(v.x(), v.y()) < resting_speed;
+    }
+    Soccer_Command get_command() override { return Soccer_Command(); }
+};
+
+// Sends nothing until the ball is believed to be within the agent's kickable area and play is on
+// (before it, a kick is not carried out).
+class Act_Wait_For_Ball : public Soccer_Behaviour<Act_Wait_For_Ball> {
+public:
+    static constexpr const char* action_name = "Act_Wait_For_Ball";
+    using Soccer_Behaviour::Soccer_Behaviour;
+    bool finished() override
+    {
+        const Located_Vector ball = world().ball().coordinate();
+        return ball.known() && ball.distance(world().self().coordinate()) <= SServer_Param::kickable_distance() &&
+               world().play_mode().play_mode() == Play_On_Mode;
+    }
+    Soccer_Command get_command() override { return Soccer_Command(); }
+};
+
+// A kick skill followed by watching the ball until it rests.
+Soccer_Action* kick_then_watch(const Field_Recog_Interface& fri, Soccer_Action* kick)
+{
+    auto* queue = new Command_Queue(kick);
+    queue->push(new Act_Watch_Ball(fri));
+    return queue;
+}
+
+// Waits for the ball at the feet, runs the kick skill, then watches the ball until it rests.
+Soccer_Action* wait_kick_then_watch(const Field_Recog_Interface& fri, Soccer_Action* kick)
+{
+    auto* queue = new Command_Queue(new Act_Wait_For_Ball(fri));
+    queue->push(kick);
+    queue->push(new Act_Watch_Ball(fri));
+    return queue;
+}
+
 // How a drill makes its skill: once for the whole drill, or anew every cycle (the one-cycle
 // fragments, as the team behaviour builds them).
 struct Drill {
@@ -93,7 +150,10 @@ const std::vector<std::string>& drill_names()
 {
     static const std::vector<std::string> names = {"face",  "face-ball",     "find-ball",       "go-to",
                                                    "stop",  "intercept",     "receive",         "scan",
-                                                   "find-teammate", "recover-stamina", "look-around", "stand"};
+                                                   "find-teammate", "recover-stamina", "look-around", "stand",
+                                                   "kick-to", "put-to",        "hard-kick",       "stop-ball",
+                                                   "keep",    "dribble",       "shoot",           "pass",
+                                                   "safe-pass"};
     return names;
 }
 
@@ -137,12 +197,61 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
         };
         return true;
     }
+    if (name == "kick-to" && (n == 2 || n == 3)) {
+        double x = 0.0;
+        double y = 0.0;
+        double power = SServer_Param::max_power();
+        if (!real(1, &x) || !real(2, &y) || (n == 3 && !real(3, &power))) {
+            return false;
+        }
+        drill->make = [x, y, power](const Field_Recog_Interface& fri) {
+            return kick_then_watch(fri, new Act_Single_Kick_To(fri, D2_Vector(D2_Vector::XY, x, y), power));
+        };
+        return true;
+    }
+    if ((name == "put-to" || name == "hard-kick" || name == "dribble") && n == 2) {
+        double x = 0.0;
+        double y = 0.0;
+        if (!real(1, &x) || !real(2, &y)) {
+            return false;
+        }
+        const D2_Vector to(D2_Vector::XY, x, y);
+        if (name == "put-to") {
+            drill->make = [to](const Field_Recog_Interface& fri) {
+                return kick_then_watch(fri, new Act_Single_Put_To(fri, to));
+            };
+        } else if (name == "hard-kick") {
+            drill->make = [to](const Field_Recog_Interface& fri) {
+                return kick_then_watch(fri, new Act_Hard_Kick_To(fri, to));
+            };
+        } else {
+            // As the midfielder dribbles: slow mode, within 1 m of the target.
+            drill->make = [to](const Field_Recog_Interface& fri) { return new Act_My_Dribble(fri, to, 1.0, 3); };
+        }
+        return true;
+    }
     if (name == "find-teammate" && n == 1) {
         int number = 0;
         if (!read_int(words[1], &number) || number < 1 || number > MAX_PLAYER) {
             return false;
         }
         drill->make = [number](const Field_Recog_Interface& fri) { return new Act_Find_Teammate(fri, number); };
+        return true;
+    }
+    if ((name == "pass" || name == "safe-pass") && n == 1) {
+        int number = 0;
+        if (!read_int(words[1], &number) || number < 1 || number > MAX_PLAYER) {
+            return false;
+        }
+        if (name == "pass") {
+            drill->make = [number](const Field_Recog_Interface& fri) {
+                return wait_kick_then_watch(fri, new Act_Pass_To_Teammate(fri, number));
+            };
+        } else {
+            drill->make = [number](const Field_Recog_Interface& fri) {
+                return wait_kick_then_watch(fri, new Act_Safe_Pass_To_Teammate(fri, number));
+            };
+        }
         return true;
     }
     if (name == "recover-stamina" && n <= 1) {
@@ -172,6 +281,16 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Scan_Field(fri, false, 8); };
     } else if (name == "look-around") {
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Look_Around_Standing(fri); };
+    } else if (name == "stop-ball") {
+        drill->make = [](const Field_Recog_Interface& fri) {
+            auto* queue = new Command_Queue(new Act_Wait_For_Ball(fri));
+            queue->push(new Act_Stop_Ball(fri, 0.01));
+            return queue;
+        };
+    } else if (name == "shoot") {
+        drill->make = [](const Field_Recog_Interface& fri) { return wait_kick_then_watch(fri, new Act_Shoot(fri)); };
+    } else if (name == "keep") {
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Keep_Ball(fri); };
     } else if (name == "stand") {
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Stand(fri); };
     } else {
