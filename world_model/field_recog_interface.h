@@ -47,6 +47,8 @@ public:
     virtual S_Time time() const;
     virtual Play_Mode_Reference play_mode() const;
     virtual const Ball_Reference& ball() const;
+    // The agent (teammate self_player_number): its coordinate from its teammate entry, its velocity
+    // and body and neck directions from the self estimate.
     virtual const Player_Reference& self() const;
     // 1..MAX_PLAYER; 0 gives the default (invalid) reference.
     virtual const Player_Reference& teammate(int n) const;
