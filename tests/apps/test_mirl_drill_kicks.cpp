@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/sensor_message.h"
 #include "support/child_process.h"

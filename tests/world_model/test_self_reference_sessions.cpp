@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "agent/session_replay.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "support/recorded_server_texts.h"
 #include "world_model/field_recog_interface.h"
 
