@@ -1,7 +1,8 @@
 // mirl_drill: the player's start-up, connection, cycle and world model with one chosen skill as
 // its top-level behaviour, to watch a skill alone on a field:
 //     mirl_drill [player options] [--limit N] DRILL [ARGS]
-// The skill starts in the first cycle in which the player knows its position and body direction.
+// The skill starts in the first cycle in which the player knows its position and body direction and
+// has read its body sensor.
 // It prints "drill finished at cycle T" and exits 0 when the skill has finished, or "drill gave up
 // at cycle T" and exits 3 after N decided cycles (300 by default); game over and a silent server
 // end it as they end mirl_player.
@@ -360,7 +361,9 @@ int main(int argc, char** argv)
             const int cycle = fri.time().cycle;
             // The skill starts once the player knows where it stands and which way it faces: the
             // first cycles after registration may bring a sight before the first full picture.
-            const bool started = skill || (skill_readings::self_located(fri) && fri.self().body_direction().valid());
+            // Its body sensor must have been read too: until then the stamina reads as the maximum.
+            const bool started = skill || (skill_readings::self_located(fri) && fri.self().body_direction().valid() &&
+                                           fri.self().view_width() != 0);
             if (started && (!skill || drill.per_cycle)) {
                 skill = ref_count_ptr<Soccer_Action>(drill.make(fri));
             }

@@ -275,7 +275,10 @@ TEST_F(Kicks, HardKickPreparesThenKicksOnTheWorkedCase)
     scene.ball_at(xy(0.5, 0));
     Act_Hard_Kick_To hard(scene.fri, xy(40, 0));
     EXPECT_FALSE(hard.finished());
+    Debug_Capture capture;
     const Soccer_Command first = hard.command();
+    EXPECT_EQ(capture.count("Act_Hard_Kick_To::action()"), 1);
+    EXPECT_EQ(capture.count("Hard_Kick_To: kick to [40,0]"), 1) << capture.text();
     EXPECT_FALSE(hard.finished());
     // The ball lies at the preparation point, 0.75 m in front of the player, one cycle later.
     const D2_Vector v = velocity_after(scene, first);

@@ -47,6 +47,13 @@ TEST(MirlDrill, BadCommandLinesPrintTheUsage)
         {"go-to", "1", "2", "3", "4"},
         {"find-teammate", "12"},
         {"scan", "now"},
+        {"kick-to", "1"},
+        {"kick-to", "1", "2", "3", "4"},
+        {"put-to", "1", "2", "3"},
+        {"hard-kick", "x", "0"},
+        {"stop-ball", "1"},
+        {"keep", "now"},
+        {"dribble", "42"},
         {"--limit", "x", "stand"},
         {"--limit", "-1", "stand"},
         {"-t"},
@@ -62,6 +69,8 @@ TEST(MirlDrill, BadCommandLinesPrintTheUsage)
     ASSERT_TRUE(help.wait(10000));
     EXPECT_EQ(help.exit_status(), 0);
     EXPECT_NE(help.err().find("recover-stamina [THRESHOLD]"), std::string::npos);
+    EXPECT_NE(help.err().find("kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y"),
+              std::string::npos);
 }
 
 TEST(MirlDrill, FinishedDrillEndsTheRunAtOnce)
