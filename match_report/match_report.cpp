@@ -148,15 +148,6 @@ double quantile(std::vector<double> v, double q)
     return v[std::min(v.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 
-double mean(const std::vector<double>& v)
-{
-    double sum = 0.0;
-    for (double x : v) {
-        sum += x;
-    }
-    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
-}
-
 double wrap_degrees(double a)
 {
     a = std::fmod(a + 180.0, 360.0);
@@ -195,12 +186,12 @@ Belief_Errors judge_beliefs(const std::string& records, int side, int slot, cons
     }
     Belief_Errors e;
     e.records = static_cast<int>(self.size());
-    e.self_mean = mean(self);
+    e.self_median = quantile(self, 0.5);
     e.self_p95 = quantile(self, 0.95);
-    e.body_mean = mean(body);
+    e.body_median = quantile(body, 0.5);
     e.body_p95 = quantile(body, 0.95);
     e.ball_records = static_cast<int>(ball.size());
-    e.ball_mean = mean(ball);
+    e.ball_median = quantile(ball, 0.5);
     e.ball_p95 = quantile(ball, 0.95);
     return e;
 }
@@ -221,7 +212,7 @@ std::vector<Truth_Cycle> session_truth(const Session_Log& log)
         }
         const std::string text = Session_Log::until_nul(e.text);
         int time = 0;
-        if (std::sscanf(text.c_str(), "(fullstate %d", &time) != 1 || cycles.count(time) != 0) {
+        if (std::sscanf(text.c_str(), "(fullstate %d", &time) != 1) {
             continue;
         }
         Sensor_Message m;
@@ -245,7 +236,7 @@ std::vector<Truth_Cycle> session_truth(const Session_Log& log)
                 p.stamina = fp.seventh_value;
             }
         }
-        cycles.emplace(time, std::move(c));
+        cycles[time] = std::move(c);
     }
     std::vector<Truth_Cycle> out;
     out.reserve(cycles.size());
@@ -278,11 +269,20 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
     }
     r.referee = referee_words(log);
 
-    // Kicks and catches, from each player's own commands: the first body command of a cycle is
-    // the one carried out; a kick counts where the truth has the ball within reach.
+    // Kicks and catches, from each player's own commands: the first body command of a cycle (the
+    // time between two sense_bodies) is the one the server takes; a kick counts where the truth
+    // has the ball within reach.
     std::vector<Touch> touches;
     std::map<std::string, int> cycle_of;  // the cycle of each tag's latest sense_body
-    std::map<std::string, int> body_sent;  // the cycle of each tag's latest body command
+    // Sense_bodies counted per tag (the clock stands before a kick-off, so a cycle number may
+    // come several times), and the count at each tag's latest body command.
+    std::map<std::string, int> steps_of;
+    std::map<std::string, int> body_sent;
+    std::map<std::string, int> body_cycles_of;
+    // A kick waits for the next sense_body: it counts when the player's kick counter rose (a
+    // kick out of reach or of a second body command does not raise it).
+    std::map<std::string, int> kicks_counted;
+    std::map<std::string, std::optional<Report_Kick>> pending;
     for (const Session_Entry& e : log.entries()) {
         const auto info = tags.find(e.tag);
         if (info == tags.end() || e.truth) {
@@ -293,6 +293,16 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
             int cycle = 0;
             if (std::sscanf(text.c_str(), "(sense_body %d", &cycle) == 1) {
                 cycle_of[e.tag] = cycle;
+                ++steps_of[e.tag];
+                int kicks = kicks_counted[e.tag];
+                const std::size_t k = text.find("(kick ");
+                const bool counted = k != std::string::npos && std::sscanf(text.c_str() + k, "(kick %d)", &kicks) == 1;
+                std::optional<Report_Kick>& kick = pending[e.tag];
+                if (kick && (!counted || kicks > kicks_counted[e.tag])) {
+                    r.kicks.push_back(*kick);
+                }
+                kick.reset();
+                kicks_counted[e.tag] = kicks;
             }
             continue;
         }
@@ -314,10 +324,11 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
             continue;
         }
         const auto sent = body_sent.find(e.tag);
-        if (sent != body_sent.end() && sent->second == cycle->second) {
+        if (sent != body_sent.end() && sent->second == steps_of[e.tag]) {
             continue;  // a second body command in the cycle is dropped
         }
-        body_sent[e.tag] = cycle->second;
+        body_sent[e.tag] = steps_of[e.tag];
+        ++body_cycles_of[e.tag];
         const auto t = at.find(cycle->second);
         if (verb != "(kick " || t == at.end() || kick_refused(t->second->mode)) {
             continue;
@@ -342,8 +353,12 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
         } else {
             k.heading = ball;
         }
-        touches.push_back({k.cycle, k.from, k.side, k.number, static_cast<int>(r.kicks.size())});
-        r.kicks.push_back(k);
+        pending[e.tag] = k;
+    }
+    std::stable_sort(r.kicks.begin(), r.kicks.end(), [](const Report_Kick& a, const Report_Kick& b) { return a.cycle < b.cycle; });
+    for (std::size_t i = 0; i < r.kicks.size(); ++i) {
+        const Report_Kick& k = r.kicks[i];
+        touches.push_back({k.cycle, k.from, k.side, k.number, static_cast<int>(i)});
     }
     for (const auto& [cycle, word] : r.referee) {
         if (starts_with(word, "goalie_catch_ball_") && word.size() == 19) {
@@ -431,28 +446,15 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
         r.teams[static_cast<std::size_t>(k.side)].shots += k.shot ? 1 : 0;
     }
 
-    // Players: body commands from their sense_body counters, running and positions from the truth.
+    // Players: cycles with a body command from what they sent, running and positions from the truth.
     for (const auto& [tag, info] : tags) {
         Report_Player p;
         p.tag = tag;
         p.side = info.side;
         p.number = info.number;
         p.goalie = info.goalie;
-        int last_total = 0;  // the counters start at 0 at the registration
-        for (const Session_Entry& e : log.of_player(tag)) {
-            if (!e.from_server || e.truth || e.text.compare(0, 12, "(sense_body ") != 0) {
-                continue;
-            }
-            Sensor_Message m;
-            if (!parse_sense_body(Session_Log::until_nul(e.text), m) || !m.body) {
-                continue;
-            }
-            const Body_Info& b = *m.body;
-            const int total = b.kick_count + b.dash_count + b.turn_count + b.catch_count + b.move_count;
-            ++p.cycles;
-            p.body_cycles += total > last_total ? 1 : 0;
-            last_total = total;
-        }
+        p.cycles = steps_of[tag];
+        p.body_cycles = body_cycles_of[tag];
         const auto slot = static_cast<std::size_t>(slot_of(info.side, info.number));
         const Truth_Cycle::Player* previous = nullptr;
         double sx = 0.0, sy = 0.0;
@@ -548,13 +550,13 @@ void print_match_report(const Match_Report& r, std::ostream& out)
             continue;
         }
         if (!any_beliefs) {
-            out << "Belief errors against the truth (mean / 95th percentile):\n";
+            out << "Belief errors against the truth (median / 95th percentile):\n";
             any_beliefs = true;
         }
         const Belief_Errors& b = *p.beliefs;
         std::snprintf(line, sizeof line,
                       "  %-5s %5d records  self %.2f / %.2f m  body %.1f / %.1f deg  ball %.2f / %.2f m (%d records)\n",
-                      p.tag.c_str(), b.records, b.self_mean, b.self_p95, b.body_mean, b.body_p95, b.ball_mean, b.ball_p95,
+                      p.tag.c_str(), b.records, b.self_median, b.self_p95, b.body_median, b.body_p95, b.ball_median, b.ball_p95,
                       b.ball_records);
         out << line;
     }

@@ -3,6 +3,7 @@
 // worked out from the recorded truth, referee words and the players' own commands.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <iosfwd>
 #include <map>
@@ -78,10 +79,10 @@ struct Report_Team {
 // Belief errors of one player against the truth (from its debug records or a replay's).
 struct Belief_Errors {
     int records = 0;  // records judged
-    double self_mean = 0.0, self_p95 = 0.0;  // metres
-    double body_mean = 0.0, body_p95 = 0.0;  // degrees
+    double self_median = 0.0, self_p95 = 0.0;  // metres
+    double body_median = 0.0, body_p95 = 0.0;  // degrees
     int ball_records = 0;                    // records with the ball seen in that cycle
-    double ball_mean = 0.0, ball_p95 = 0.0;  // metres
+    double ball_median = 0.0, ball_p95 = 0.0;  // metres
 };
 
 struct Report_Player {
@@ -90,14 +91,14 @@ struct Report_Player {
     int number = 0;
     bool goalie = false;
     int cycles = 0;       // its sense_bodies (each closes a cycle)
-    int body_cycles = 0;  // of those, the ones with an executed body command
+    int body_cycles = 0;  // cycles in which it sent a body command (the server takes the first)
     double distance = 0.0;  // metres run (jumps of a move or a placement not counted)
     double stamina = 0.0;   // at the end
     Report_Point mean_pos;
     Report_Point final_pos;
     int truth_cycles = 0;
     std::optional<Belief_Errors> beliefs;
-    double body_share() const { return cycles > 0 ? static_cast<double>(body_cycles) / cycles : 0.0; }
+    double body_share() const { return cycles > 0 ? std::min(1.0, static_cast<double>(body_cycles) / cycles) : 0.0; }
 };
 
 struct Match_Report {
@@ -115,8 +116,8 @@ struct Match_Report {
     int shots() const;
 };
 
-// Every cycle's truth of a session (read with its "truth" lines), in cycle order; the first full
-// state recorded for each cycle.
+// Every cycle's truth of a session (read with its "truth" lines), in cycle order; the last full
+// state recorded for each cycle (while the clock stands before a kick-off, the one it moves on from).
 std::vector<Truth_Cycle> session_truth(const Session_Log& log);
 
 // The whole report. `beliefs` maps a player tag to the text of its debug records (one record a
