@@ -69,7 +69,7 @@ std::string circle(double x, double y, double r, const std::string& style)
 std::string match_svg(const Match_Report& r)
 {
     const double width = 2 * MARGIN_X * SCALE;
-    const double height = 2 * MARGIN_Y * SCALE + 40;
+    const double height = 2 * MARGIN_Y * SCALE + 50;
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
          "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\">\n";
@@ -160,10 +160,13 @@ std::string match_svg(const Match_Report& r)
     // Legend.
     const double ly = 2 * MARGIN_Y * SCALE + 25;
     s += "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"13\" fill=\"white\">\n";
-    s += "<text x=\"10\" y=\"" + num(ly) + "\">" + escape(r.teams[0].name) + " (yellow, attacks right) " +
+    s += "<text x=\"10\" y=\"" + num(ly) + "\">" + escape(r.teams[0].name) + " (yellow, attacks to the right) " +
          std::to_string(r.teams[0].score) + " - " + std::to_string(r.teams[1].score) + " " + escape(r.teams[1].name) +
          " (red) | ball: blue at cycle " + std::to_string(r.first_cycle) + " to red at cycle " +
-         std::to_string(r.last_cycle) + " | dashed: shots, white ring: goal | disc: final, ring: mean position</text>\n";
+         std::to_string(r.last_cycle) + "</text>\n";
+    s += "<text x=\"10\" y=\"" + num(ly + 18) +
+         "\">dashed: shots, to where the ball was heading; white ring: goal | disc: final position, ring: mean "
+         "position</text>\n";
     s += "</g>\n";
     s += "</svg>\n";
     return s;

@@ -156,7 +156,7 @@ while [ "$alive" -gt 0 ]; do
   done_pid=
   wait -n -p done_pid "${running[@]}"
   st=$?
-  if [ -z "$done_pid" ]; then
+  if [ -z "${done_pid:-}" ]; then
     continue  # a signal interrupted the wait
   fi
   for i in "${!pids[@]}"; do

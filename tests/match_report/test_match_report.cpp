@@ -434,7 +434,7 @@ TEST(MatchSvg, WellFormedWithTheExpectedElements)
     EXPECT_EQ(counts["circle.goal-mark"], 2);
     EXPECT_EQ(counts["line.shot"], 0);
     EXPECT_GE(counts["polyline"], 30);  // the ball's path in pieces coloured by time
-    EXPECT_EQ(counts["text"], 6 + 1);   // numbers and the legend
+    EXPECT_EQ(counts["text"], 6 + 2);   // numbers and the legend
     EXPECT_NE(svg.find("<title>Blue 1 - 1 Gold</title>"), std::string::npos);
 
     Match_Report odd = r;
