@@ -78,9 +78,11 @@ fi
 echo "practice field on port $port: a match of $cycles cycles, ${teams[0]} (left) against ${teams[1]} (right)"
 echo "(today every player runs the minimal stand-in behaviour: it takes its place and looks around)"
 
+# The first team to register plays on the left: the second starts once the first goalkeeper is in.
 for team in "${teams[@]}"; do
   "$root/scripts/start_team.sh" --port "$port" --team "$team" --log-dir "$out/$team" >"$out/$team.out" 2>&1 &
   launcher_pids+=($!)
+  sleep 0.5
 done
 
 # Progress from the recording: the latest truth gives the cycle, the mode and the score; every
