@@ -1,0 +1,83 @@
+// mirl_report: the match report of a recorded session with full state (a practice match or a
+// real one), and optionally its picture as SVG.
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "match_report/match_report.h"
+#include "match_report/match_svg.h"
+
+namespace {
+
+void usage(std::ostream& out)
+{
+    out << "usage: mirl_report SESSION_FILE [--svg FILE] [--beliefs TAG RECORDS_FILE ...]\n"
+           "  Prints the report of a recorded session with full state: score, goals, shots, passes,\n"
+           "  offside calls, drop balls, set plays, and per player the share of cycles with a body\n"
+           "  command, the distance run and the stamina at the end.\n"
+           "  --svg FILE              also draw the field, the ball's path, the shots and the players\n"
+           "  --beliefs TAG FILE      the debug records of player TAG (mirl_replay's output or what its\n"
+           "                          debug server received): its belief errors against the truth\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string session;
+    std::string svg;
+    std::map<std::string, std::string> beliefs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--svg" && i + 1 < argc) {
+            svg = argv[++i];
+        } else if (arg == "--beliefs" && i + 2 < argc) {
+            const std::string tag = argv[++i];
+            const std::string path = argv[++i];
+            std::ifstream in(path);
+            if (!in) {
+                std::cerr << "mirl_report: cannot read " << path << "\n";
+                return 1;
+            }
+            std::ostringstream text;
+            text << in.rdbuf();
+            beliefs[tag] = text.str();
+        } else if (session.empty() && !arg.empty() && arg[0] != '-') {
+            session = arg;
+        } else {
+            std::cerr << "mirl_report: bad or incomplete option " << arg << "\n";
+            usage(std::cerr);
+            return 1;
+        }
+    }
+    if (session.empty()) {
+        usage(std::cerr);
+        return 1;
+    }
+    if (!std::ifstream(session)) {
+        std::cerr << "mirl_report: cannot read " << session << "\n";
+        return 1;
+    }
+    const Match_Report report = make_match_report(Session_Log::read_file(session, true), beliefs);
+    if (report.ball_path.empty()) {
+        std::cerr << "mirl_report: " << session << " holds no full state (record with --fullstate or with "
+                     "the practice field's truth lines)\n";
+        return 2;
+    }
+    print_match_report(report, std::cout);
+    if (!svg.empty()) {
+        std::ofstream out(svg);
+        out << match_svg(report);
+        if (!out) {
+            std::cerr << "mirl_report: cannot write " << svg << "\n";
+            return 1;
+        }
+        std::cout << "picture: " << svg << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,563 @@
+// The match report: truth, referee words and the players' commands of a recorded session turned
+// into the figures of a match.
+#include "match_report/match_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "debug_view/client_debug_view.h"
+#include "soccer_basic_lib/aural_body_parsers.h"
+
+namespace {
+
+constexpr double PITCH_HALF_LENGTH = 52.5;
+constexpr double GOAL_HALF_WIDTH = 7.01;
+constexpr double BALL_DECAY = 0.94;
+
+int slot_of(int side, int number) { return side * 11 + number - 1; }
+
+bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Play mode and score of a full state: "(pmode WORD)" and "(score L R)".
+void read_mode_and_score(const std::string& text, Truth_Cycle& c)
+{
+    const std::size_t m = text.find("(pmode ");
+    if (m != std::string::npos) {
+        const std::size_t end = text.find(')', m);
+        if (end != std::string::npos) {
+            c.mode = text.substr(m + 7, end - m - 7);
+        }
+    }
+    const std::size_t s = text.find("(score ");
+    if (s != std::string::npos) {
+        std::sscanf(text.c_str() + s, "(score %d %d)", &c.score[0], &c.score[1]);
+    }
+}
+
+// What the session says of one player tag: registration and side.
+struct Tag_Info {
+    std::string team;
+    bool goalie = false;
+    int side = -1;
+    int number = 0;
+};
+
+std::map<std::string, Tag_Info> tag_infos(const Session_Log& log)
+{
+    std::map<std::string, Tag_Info> tags;
+    for (const Session_Entry& e : log.entries()) {
+        Tag_Info& t = tags[e.tag];
+        const std::string text = Session_Log::until_nul(e.text);
+        if (!e.from_server && t.team.empty() && starts_with(text, "(init ")) {
+            const std::size_t end = text.find_first_of(" )", 6);
+            t.team = text.substr(6, end == std::string::npos ? std::string::npos : end - 6);
+            t.goalie = text.find("(goalie)") != std::string::npos;
+        } else if (e.from_server && !e.truth && t.side < 0 && starts_with(text, "(init ")) {
+            char letter = 0;
+            int number = 0;
+            if (std::sscanf(text.c_str(), "(init %c %d", &letter, &number) == 2 && (letter == 'l' || letter == 'r') &&
+                number >= 1 && number <= 11) {
+                t.side = letter == 'l' ? 0 : 1;
+                t.number = number;
+            }
+        }
+    }
+    for (auto it = tags.begin(); it != tags.end();) {
+        it = it->second.side < 0 ? tags.erase(it) : std::next(it);
+    }
+    return tags;
+}
+
+// Every referee word once, with its cycle, in cycle order (each listener hears the same words).
+std::vector<std::pair<int, std::string>> referee_words(const Session_Log& log)
+{
+    std::vector<std::pair<int, std::string>> words;
+    std::set<std::pair<int, std::string>> seen;
+    for (const Session_Entry& e : log.entries()) {
+        if (!e.from_server || e.truth) {
+            continue;
+        }
+        const std::string text = Session_Log::until_nul(e.text);
+        int cycle = 0;
+        char word[256] = {};
+        if (std::sscanf(text.c_str(), "(hear %d referee %255[a-z_0-9])", &cycle, word) == 2 &&
+            seen.insert({cycle, word}).second) {
+            words.emplace_back(cycle, word);
+        }
+    }
+    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return words;
+}
+
+bool is_set_play(const std::string& mode)
+{
+    for (const char* p : {"kick_off_", "kick_in_", "free_kick_", "corner_kick_", "goal_kick_"}) {
+        if (starts_with(mode, p) && (mode.back() == 'l' || mode.back() == 'r') && mode.size() == std::strlen(p) + 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Modes in which a kick does not move the ball.
+bool kick_refused(const std::string& mode)
+{
+    return mode == "before_kick_off" || mode == "time_over" || starts_with(mode, "goal_") ||
+           starts_with(mode, "offside_");
+}
+
+// A touch of the ball: a kick, or a goalkeeper's catch.
+struct Touch {
+    int cycle = 0;
+    Report_Point ball;  // where the ball was
+    int side = 0;
+    int number = 0;
+    int kick = -1;  // index into the report's kicks, -1 for a catch
+};
+
+// Where a ball leaving `from` with velocity `vel` ends, or crosses the goal line ahead of it;
+// `mouth` tells whether that crossing is between the posts.
+Report_Point ball_heading(Report_Point from, Report_Point vel, bool& mouth)
+{
+    const double travel = 1.0 / (1.0 - BALL_DECAY);
+    Report_Point end{from.x + vel.x * travel, from.y + vel.y * travel};
+    mouth = false;
+    if (std::fabs(end.x) > PITCH_HALF_LENGTH && vel.x != 0.0) {
+        const double line = end.x > 0 ? PITCH_HALF_LENGTH : -PITCH_HALF_LENGTH;
+        const double k = (line - from.x) / vel.x;
+        if (k >= 0) {
+            end = {line, from.y + vel.y * k};
+            mouth = std::fabs(end.y) <= GOAL_HALF_WIDTH;
+        }
+    }
+    return end;
+}
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size())));
+    return v[std::min(v.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+double wrap_degrees(double a)
+{
+    a = std::fmod(a + 180.0, 360.0);
+    return (a < 0 ? a + 360.0 : a) - 180.0;
+}
+
+// Errors of the debug records in `records` against the truth, for the player at `slot`. The
+// records are in the player's own team frame; the truth is turned into it. The ball counts only
+// where it was seen in that cycle and off the centre mark.
+Belief_Errors judge_beliefs(const std::string& records, int side, int slot, const std::map<int, const Truth_Cycle*>& truth)
+{
+    std::vector<double> self, body, ball;
+    const double sign = side == 0 ? 1.0 : -1.0;
+    std::istringstream in(records);
+    std::string line;
+    while (std::getline(in, line)) {
+        Client_Debug_View view;
+        if (!view.parse(line) || !view.snapshot()) {
+            continue;
+        }
+        const auto& s = *view.snapshot();
+        const int cycle = s.game_state.time.cycle;
+        const auto t = truth.find(cycle);
+        if (cycle <= 0 || t == truth.end() || !t->second->players[slot].present) {
+            continue;
+        }
+        const Truth_Cycle::Player& p = t->second->players[slot];
+        const double tx = sign * p.pos.x, ty = sign * p.pos.y;
+        self.push_back(std::hypot(s.self.coordinate.value.x() - tx, s.self.coordinate.value.y() - ty));
+        const double true_body = side == 0 ? p.body : p.body + 180.0;
+        body.push_back(std::fabs(wrap_degrees(s.self.body_direction.value.degree() - true_body)));
+        const Report_Point b = t->second->ball;
+        if (s.ball.coordinate_accuracy == 0 && (b.x != 0.0 || b.y != 0.0)) {
+            ball.push_back(std::hypot(s.ball.coordinate.value.x() - sign * b.x, s.ball.coordinate.value.y() - sign * b.y));
+        }
+    }
+    Belief_Errors e;
+    e.records = static_cast<int>(self.size());
+    e.self_median = quantile(self, 0.5);
+    e.self_p95 = quantile(self, 0.95);
+    e.body_median = quantile(body, 0.5);
+    e.body_p95 = quantile(body, 0.95);
+    e.ball_records = static_cast<int>(ball.size());
+    e.ball_median = quantile(ball, 0.5);
+    e.ball_p95 = quantile(ball, 0.95);
+    return e;
+}
+
+}  // namespace
+
+int Match_Report::shots() const
+{
+    return static_cast<int>(std::count_if(kicks.begin(), kicks.end(), [](const Report_Kick& k) { return k.shot; }));
+}
+
+std::vector<Truth_Cycle> session_truth(const Session_Log& log)
+{
+    std::map<int, Truth_Cycle> cycles;
+    for (const Session_Entry& e : log.entries()) {
+        if (!e.from_server || e.text.compare(0, 11, "(fullstate ") != 0) {
+            continue;
+        }
+        const std::string text = Session_Log::until_nul(e.text);
+        int time = 0;
+        if (std::sscanf(text.c_str(), "(fullstate %d", &time) != 1) {
+            continue;
+        }
+        Sensor_Message m;
+        // Side 1 (left) keeps the server's frame: teammates are the left team, opponents the right.
+        if (!parse_fullstate(text, 1, 0, m) || !m.fullstate) {
+            continue;
+        }
+        Truth_Cycle c;
+        c.time = time;
+        read_mode_and_score(text, c);
+        c.ball = {m.fullstate->ball_position.x(), m.fullstate->ball_position.y()};
+        c.ball_vel = {m.fullstate->ball_velocity.x(), m.fullstate->ball_velocity.y()};
+        for (int side = 0; side < 2; ++side) {
+            const auto& team = side == 0 ? m.fullstate->teammates : m.fullstate->opponents;
+            for (int n = 1; n <= 11; ++n) {
+                const Full_State_Player& fp = team[static_cast<std::size_t>(n - 1)];
+                Truth_Cycle::Player& p = c.players[static_cast<std::size_t>(slot_of(side, n))];
+                p.present = fp.known;
+                p.pos = {fp.position.x(), fp.position.y()};
+                p.body = fp.body_direction.degree();
+                p.stamina = fp.seventh_value;
+            }
+        }
+        cycles[time] = std::move(c);
+    }
+    std::vector<Truth_Cycle> out;
+    out.reserve(cycles.size());
+    for (auto& [time, c] : cycles) {
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+Match_Report make_match_report(const Session_Log& log, const std::map<std::string, std::string>& beliefs)
+{
+    Match_Report r;
+    const std::vector<Truth_Cycle> truth = session_truth(log);
+    std::map<int, const Truth_Cycle*> at;
+    for (const Truth_Cycle& c : truth) {
+        at[c.time] = &c;
+        r.ball_path.emplace_back(c.time, c.ball);
+    }
+    if (!truth.empty()) {
+        r.first_cycle = truth.front().time;
+        r.last_cycle = truth.back().time;
+        r.teams[0].score = truth.back().score[0];
+        r.teams[1].score = truth.back().score[1];
+    }
+    const std::map<std::string, Tag_Info> tags = tag_infos(log);
+    for (const auto& [tag, info] : tags) {
+        if (r.teams[static_cast<std::size_t>(info.side)].name.empty()) {
+            r.teams[static_cast<std::size_t>(info.side)].name = info.team;
+        }
+    }
+    r.referee = referee_words(log);
+
+    // Kicks and catches, from each player's own commands: the first body command of a cycle (the
+    // time between two sense_bodies) is the one the server takes; a kick counts where the truth
+    // has the ball within reach.
+    std::vector<Touch> touches;
+    std::map<std::string, int> cycle_of;  // the cycle of each tag's latest sense_body
+    // Sense_bodies counted per tag (the clock stands before a kick-off, so a cycle number may
+    // come several times), and the count at each tag's latest body command.
+    std::map<std::string, int> steps_of;
+    std::map<std::string, int> body_sent;
+    std::map<std::string, int> body_cycles_of;
+    // A kick waits for the next sense_body: it counts when the player's kick counter rose (a
+    // kick out of reach or of a second body command does not raise it).
+    std::map<std::string, int> kicks_counted;
+    std::map<std::string, std::optional<Report_Kick>> pending;
+    for (const Session_Entry& e : log.entries()) {
+        const auto info = tags.find(e.tag);
+        if (info == tags.end() || e.truth) {
+            continue;
+        }
+        const std::string text = Session_Log::until_nul(e.text);
+        if (e.from_server) {
+            int cycle = 0;
+            if (std::sscanf(text.c_str(), "(sense_body %d", &cycle) == 1) {
+                cycle_of[e.tag] = cycle;
+                ++steps_of[e.tag];
+                int kicks = kicks_counted[e.tag];
+                const std::size_t k = text.find("(kick ");
+                const bool counted = k != std::string::npos && std::sscanf(text.c_str() + k, "(kick %d)", &kicks) == 1;
+                std::optional<Report_Kick>& kick = pending[e.tag];
+                if (kick && (!counted || kicks > kicks_counted[e.tag])) {
+                    r.kicks.push_back(*kick);
+                }
+                kick.reset();
+                kicks_counted[e.tag] = kicks;
+            }
+            continue;
+        }
+        const auto cycle = cycle_of.find(e.tag);
+        if (cycle == cycle_of.end()) {
+            continue;
+        }
+        // The body command of the datagram: the first of dash, turn, kick, move, catch.
+        std::size_t first = std::string::npos;
+        std::string verb;
+        for (const char* v : {"(dash ", "(turn ", "(kick ", "(move ", "(catch "}) {
+            const std::size_t p = text.find(v);
+            if (p < first) {
+                first = p;
+                verb = v;
+            }
+        }
+        if (first == std::string::npos) {
+            continue;
+        }
+        const auto sent = body_sent.find(e.tag);
+        if (sent != body_sent.end() && sent->second == steps_of[e.tag]) {
+            continue;  // a second body command in the cycle is dropped
+        }
+        body_sent[e.tag] = steps_of[e.tag];
+        ++body_cycles_of[e.tag];
+        const auto t = at.find(cycle->second);
+        if (verb != "(kick " || t == at.end() || kick_refused(t->second->mode)) {
+            continue;
+        }
+        const int slot = slot_of(info->second.side, info->second.number);
+        const Truth_Cycle::Player& p = t->second->players[static_cast<std::size_t>(slot)];
+        const Report_Point ball = t->second->ball;
+        if (!p.present || std::hypot(p.pos.x - ball.x, p.pos.y - ball.y) > REPORT_KICKABLE) {
+            continue;
+        }
+        Report_Kick k;
+        k.cycle = cycle->second;
+        k.side = info->second.side;
+        k.number = info->second.number;
+        k.from = ball;
+        bool mouth = false;
+        const auto next = at.find(cycle->second + 1);
+        if (next != at.end()) {
+            k.heading = ball_heading(next->second->ball, next->second->ball_vel, mouth);
+            const double goal_line = k.side == 0 ? PITCH_HALF_LENGTH : -PITCH_HALF_LENGTH;
+            k.shot = mouth && k.heading.x == goal_line;
+        } else {
+            k.heading = ball;
+        }
+        pending[e.tag] = k;
+    }
+    std::stable_sort(r.kicks.begin(), r.kicks.end(), [](const Report_Kick& a, const Report_Kick& b) { return a.cycle < b.cycle; });
+    for (std::size_t i = 0; i < r.kicks.size(); ++i) {
+        const Report_Kick& k = r.kicks[i];
+        touches.push_back({k.cycle, k.from, k.side, k.number, static_cast<int>(i)});
+    }
+    for (const auto& [cycle, word] : r.referee) {
+        if (starts_with(word, "goalie_catch_ball_") && word.size() == 19) {
+            const int side = word.back() == 'l' ? 0 : 1;
+            for (const auto& [tag, info] : tags) {
+                const auto t = at.find(cycle);
+                if (info.side == side && info.goalie && t != at.end()) {
+                    touches.push_back({cycle, t->second->ball, side, info.number, -1});
+                }
+            }
+        }
+    }
+    std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.cycle < b.cycle; });
+
+    // Passes: a kick (not a shot) that carries the ball some way to another player's touch, with
+    // no stoppage between; shorter ones are dribbles and tussles for the ball.
+    const auto stoppage_between = [&r](int from, int to) {
+        for (const auto& [cycle, word] : r.referee) {
+            if (cycle > from && cycle <= to && word != "play_on" &&
+                !(cycle == to && starts_with(word, "goalie_catch_ball_"))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i + 1 < touches.size(); ++i) {
+        const Touch& a = touches[i];
+        const Touch& b = touches[i + 1];
+        if (a.kick < 0 || r.kicks[static_cast<std::size_t>(a.kick)].shot || (a.side == b.side && a.number == b.number) ||
+            std::hypot(b.ball.x - a.ball.x, b.ball.y - a.ball.y) < REPORT_SHORTEST_PASS || stoppage_between(a.cycle, b.cycle)) {
+            continue;
+        }
+        Report_Team& team = r.teams[static_cast<std::size_t>(a.side)];
+        if (a.side == b.side) {
+            ++team.passes_completed;
+        } else {
+            ++team.passes_intercepted;
+        }
+    }
+
+    // Referee calls: goals, offsides, drop balls, set plays and how long they lasted.
+    for (std::size_t i = 0; i < r.referee.size(); ++i) {
+        const auto& [cycle, word] = r.referee[i];
+        Report_Goal g;
+        char letter = 0;
+        int n = 0;
+        if (std::sscanf(word.c_str(), "goal_%c_%d", &letter, &n) == 2 && (letter == 'l' || letter == 'r')) {
+            g.cycle = cycle;
+            g.side = letter == 'l' ? 0 : 1;
+            g.score = r.goals.empty() ? std::array<int, 2>{0, 0} : r.goals.back().score;
+            g.score[static_cast<std::size_t>(g.side)] = n;
+            for (auto t = touches.rbegin(); t != touches.rend(); ++t) {
+                if (t->cycle <= cycle) {
+                    g.scorer_side = t->side;
+                    g.scorer_number = t->number;
+                    if (t->kick >= 0) {
+                        r.kicks[static_cast<std::size_t>(t->kick)].goal = true;
+                    }
+                    break;
+                }
+            }
+            r.goals.push_back(g);
+        } else if (starts_with(word, "offside_") && word.size() == 9) {
+            ++r.teams[word.back() == 'l' ? 0 : 1].offsides;
+        } else if (word == "drop_ball") {
+            ++r.drop_balls;
+        } else if (is_set_play(word)) {
+            Report_Set_Play s;
+            s.cycle = cycle;
+            s.mode = word;
+            if (i + 1 < r.referee.size()) {
+                s.cycles = r.referee[i + 1].first - cycle;
+                s.ended = r.referee[i + 1].second;
+            } else {
+                s.cycles = r.last_cycle - cycle;
+                s.ended = "end of the recording";
+            }
+            Report_Team& team = r.teams[word.back() == 'l' ? 0 : 1];
+            ++team.set_plays;
+            team.set_plays_taken += s.taken() ? 1 : 0;
+            r.set_plays.push_back(s);
+        }
+    }
+    for (const Report_Kick& k : r.kicks) {
+        r.teams[static_cast<std::size_t>(k.side)].shots += k.shot ? 1 : 0;
+    }
+
+    // Players: cycles with a body command from what they sent, running and positions from the truth.
+    for (const auto& [tag, info] : tags) {
+        Report_Player p;
+        p.tag = tag;
+        p.side = info.side;
+        p.number = info.number;
+        p.goalie = info.goalie;
+        p.cycles = steps_of[tag];
+        p.body_cycles = body_cycles_of[tag];
+        const auto slot = static_cast<std::size_t>(slot_of(info.side, info.number));
+        const Truth_Cycle::Player* previous = nullptr;
+        double sx = 0.0, sy = 0.0;
+        for (const Truth_Cycle& c : truth) {
+            const Truth_Cycle::Player& tp = c.players[slot];
+            if (!tp.present) {
+                previous = nullptr;
+                continue;
+            }
+            if (previous != nullptr) {
+                const double step = std::hypot(tp.pos.x - previous->pos.x, tp.pos.y - previous->pos.y);
+                p.distance += step <= REPORT_LONGEST_STEP ? step : 0.0;
+            }
+            previous = &tp;
+            sx += tp.pos.x;
+            sy += tp.pos.y;
+            ++p.truth_cycles;
+            p.final_pos = tp.pos;
+            p.stamina = tp.stamina;
+        }
+        if (p.truth_cycles > 0) {
+            p.mean_pos = {sx / p.truth_cycles, sy / p.truth_cycles};
+        }
+        const auto records = beliefs.find(tag);
+        if (records != beliefs.end()) {
+            p.beliefs = judge_beliefs(records->second, info.side, static_cast<int>(slot), at);
+        }
+        r.players.push_back(p);
+    }
+    std::sort(r.players.begin(), r.players.end(),
+              [](const Report_Player& a, const Report_Player& b) { return slot_of(a.side, a.number) < slot_of(b.side, b.number); });
+    return r;
+}
+
+void print_match_report(const Match_Report& r, std::ostream& out)
+{
+    char line[512];
+    const auto name = [&r](int side) {
+        const std::string& n = r.teams[static_cast<std::size_t>(side)].name;
+        return n.empty() ? std::string(side == 0 ? "(left)" : "(right)") : n;
+    };
+    std::snprintf(line, sizeof line, "Match report, cycles %d to %d\n", r.first_cycle, r.last_cycle);
+    out << line;
+    out << "Score: " << name(0) << " " << r.teams[0].score << " - " << r.teams[1].score << " " << name(1) << "\n";
+    if (r.goals.empty()) {
+        out << "Goals: none\n";
+    } else {
+        out << "Goals:\n";
+        for (const Report_Goal& g : r.goals) {
+            std::string scorer = "nobody kicked";
+            if (g.scorer_side >= 0) {
+                scorer = "scored by " + name(g.scorer_side) + " " + std::to_string(g.scorer_number);
+                if (g.scorer_side != g.side) {
+                    scorer += " (own goal)";
+                }
+            }
+            std::snprintf(line, sizeof line, "  cycle %5d  %s %d - %d %s, %s\n", g.cycle, name(0).c_str(), g.score[0],
+                          g.score[1], name(1).c_str(), scorer.c_str());
+            out << line;
+        }
+    }
+    out << "Kicks: " << r.kicks.size() << ", drop balls: " << r.drop_balls << "\n";
+    std::snprintf(line, sizeof line, "%-16s %6s %10s %12s %9s %10s %6s\n", "team", "shots", "passes", "intercepted",
+                  "offsides", "set plays", "taken");
+    out << line;
+    for (int side = 0; side < 2; ++side) {
+        const Report_Team& t = r.teams[static_cast<std::size_t>(side)];
+        std::snprintf(line, sizeof line, "%-16s %6d %10d %12d %9d %10d %6d\n", name(side).c_str(), t.shots,
+                      t.passes_completed, t.passes_intercepted, t.offsides, t.set_plays, t.set_plays_taken);
+        out << line;
+    }
+    if (!r.set_plays.empty()) {
+        out << "Set plays (cycle, mode, cycles until the next call, what followed):\n";
+        for (const Report_Set_Play& s : r.set_plays) {
+            std::snprintf(line, sizeof line, "  %5d  %-14s %5d  %s\n", s.cycle, s.mode.c_str(), s.cycles, s.ended.c_str());
+            out << line;
+        }
+    }
+    out << "Players (body: share of cycles with a body command; distance run in m; stamina at the end;\n"
+           "         mean and final position in the server's frame):\n";
+    std::snprintf(line, sizeof line, "  %-5s %-12s %3s %6s %9s %8s %15s %15s\n", "tag", "team", "no", "body", "distance",
+                  "stamina", "mean position", "final position");
+    out << line;
+    for (const Report_Player& p : r.players) {
+        std::snprintf(line, sizeof line, "  %-5s %-12s %2d%s %5.1f%% %9.1f %8.0f  (%5.1f, %5.1f)  (%5.1f, %5.1f)\n",
+                      p.tag.c_str(), name(p.side).c_str(), p.number, p.goalie ? "g" : " ", 100.0 * p.body_share(),
+                      p.distance, p.stamina, p.mean_pos.x, p.mean_pos.y, p.final_pos.x, p.final_pos.y);
+        out << line;
+    }
+    bool any_beliefs = false;
+    for (const Report_Player& p : r.players) {
+        if (!p.beliefs) {
+            continue;
+        }
+        if (!any_beliefs) {
+            out << "Belief errors against the truth (median / 95th percentile):\n";
+            any_beliefs = true;
+        }
+        const Belief_Errors& b = *p.beliefs;
+        std::snprintf(line, sizeof line,
+                      "  %-5s %5d records  self %.2f / %.2f m  body %.1f / %.1f deg  ball %.2f / %.2f m (%d records)\n",
+                      p.tag.c_str(), b.records, b.self_median, b.self_p95, b.body_median, b.body_p95, b.ball_median, b.ball_p95,
+                      b.ball_records);
+        out << line;
+    }
+}
