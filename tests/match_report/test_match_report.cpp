@@ -18,6 +18,7 @@
 #include "match_report/match_report.h"
 #include "match_report/match_svg.h"
 #include "support/child_process.h"
+#include "support/replay_accuracy.h"
 
 namespace {
 
@@ -364,14 +365,21 @@ TEST(MatchReport, BeliefErrorsOfAReplay)
         }
         ASSERT_TRUE(p.beliefs.has_value());
         judged += p.beliefs->records;
-        // The replay tool's own test bounds (self median 0.6 m, body median 1 degree, ball median
-        // 0.8 m); a frame error (the right side's truth not turned) would give tens of metres.
-        EXPECT_LT(p.beliefs->self_median, 0.6);
-        EXPECT_LT(p.beliefs->body_median, 1.0);
+        // The replay tool's own test bounds (self median 0.35 m, body median 0.45 degree, ball
+        // median 0.6 m); a frame error (the right side's truth not turned) would give tens of metres.
+        EXPECT_LT(p.beliefs->self_median, 0.35);
+        EXPECT_LT(p.beliefs->body_median, 0.45);
         EXPECT_GT(p.beliefs->ball_records, 50);
-        EXPECT_LT(p.beliefs->ball_median, 0.8);
+        EXPECT_LT(p.beliefs->ball_median, 0.6);
     }
-    EXPECT_GT(judged, 1000);
+    // One judged record per decision cycle with a truth, against the decisions counted from the
+    // recording without the player's code: measured 825 of 840 (the decisions without a full
+    // state of their cycle are not judged); the margin allows 25 such.
+    const Session_Log log = Session_Log::read_file(REAL);
+    const int decisions =
+        recorded_decision_count(log, "L2", false, false) + recorded_decision_count(log, "R2", false, false);
+    EXPECT_LE(judged, decisions);
+    EXPECT_GE(judged, decisions - 25);
 }
 
 // A minimal well-formedness check: every tag closes in order, attributes are quoted, and there
