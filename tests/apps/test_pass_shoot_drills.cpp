@@ -301,12 +301,13 @@ TEST(PassDrill, ReceiverGetsTheBallWithoutNoise)
     }
 }
 
-// With noise the pass must still be on target: its path crosses the receiver's kickable area.
-// Measured over seeds 1..10 in three runs: 8, 8 and 9 of 10 (the kick and ball noise carry the
-// others a little wide at 15 m; the players' timing varies from run to run); the bound allows one
-// run less than the worst. Whether the receiver then holds the ball is the reception's part: its
-// count is printed (measured 5, 7 and 8 of 10, the receiver turning about instead of stepping in),
-// short of the nine in ten wanted.
+// With noise the pass must still be on target: its path crosses the kickable area around the place
+// the receiver stood at the kick. Measured over seeds 1..10 in three runs: 10, 9 and 10 of 10 (the
+// kick and ball noise carry the ball up to about 1 m wide at 15 m; the players' timing varies from
+// run to run); the bound allows one run less than the worst. Whether the receiver then holds the
+// ball is the reception's part: its count is printed (measured 8, 8 and 7 of 10; the receiver turns
+// and runs ahead for the point furthest up the field, and a ball carried wide passes it by), short
+// of the nine in ten wanted.
 TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
 {
     int on_target = 0;
@@ -320,7 +321,7 @@ TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
             failures += "seed " + std::to_string(seed) + ": " + run.detail.substr(0, run.detail.find('\n')) + "\n";
         }
     }
-    EXPECT_GE(on_target, 7) << failures;
+    EXPECT_GE(on_target, 8) << failures;
     std::cout << "noisy passes on target " << on_target << "/10, received " << received << "/10" << std::endl;
 }
 
