@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
         return Soccer_Command(body).merge(neck.command());
     }
 };
+
+// The ball speed (m per cycle) from which the receive drill counts the ball as rolling: well above
+// what a ball at rest reads as, well below any pass (a 15 m pass leaves the foot at about 1.9).
+constexpr double rolling_speed = 0.2;
 
 // Sends nothing and finishes once the ball is believed to be at rest: what a kick drill does after
 // its kick, so that the ball's run can be watched.
@@ -276,8 +281,19 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
         drill->per_cycle = true;
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Get_Ball_Fragment(fri, -1.0, false); };
     } else if (name == "receive") {
+        // A reception is for a ball on its way: the receiver stands until it sees the ball roll (a
+        // pass kicked), and from then on takes a reception step every cycle. Started on a ball at
+        // rest it would otherwise run to that ball and finish before the pass.
         drill->per_cycle = true;
-        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Receive_Ball(fri, -1.0, false, -1); };
+        auto rolled = std::make_shared<bool>(false);
+        drill->make = [rolled](const Field_Recog_Interface& fri) -> Soccer_Action* {
+            const Located_Vector v = fri.ball().velocity();
+            *rolled = *rolled || (v.known() && std::hypot(v.x(), v.y()) >= rolling_speed);
+            if (!*rolled) {
+                return new Act_Stand(fri);
+            }
+            return new Act_Receive_Ball(fri, -1.0, false, -1);
+        };
     } else if (name == "scan") {
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Scan_Field(fri, false, 8); };
     } else if (name == "look-around") {

@@ -234,7 +234,10 @@ namespace {
 // kickable area after the kick.
 struct Pass_Run {
     bool received = false;   // the ball was within the receiver's kickable area at a cycle
-    bool on_target = false;  // the ball's path between two cycles crossed that area
+    // The ball's path between two cycles crossed the kickable area around the place the receiver
+    // stood when the ball was kicked: where the pass was aimed. The receiver runs for the ball once
+    // it rolls, so its later places say how it received, not where the pass went.
+    bool on_target = false;
     bool first_kick_full = false;
     std::string detail;
 };
@@ -261,14 +264,17 @@ Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent)
     match.player({"-t", "A", "--limit", "50", drill, "1"});
     const auto truth = match.finish();
     const int kicked = kick_cycle(truth, {0.5, 0});
+    const auto at_kick = truth.find(kicked - 1);
+    const bool aimed_known = at_kick != truth.end() && at_kick->second.players.count("l_1") != 0;
+    const Point aimed_at = aimed_known ? at_kick->second.players.at("l_1") : Point{};
     const Truth* before = nullptr;
     for (const auto& [cycle, t] : truth) {
         const auto receiver = t.players.find("l_1");
         if (kicked > 0 && cycle >= kicked && receiver != t.players.end()) {
             run.received = run.received || distance(t.ball, receiver->second) < 1.085;
-            if (before != nullptr) {
-                run.on_target = run.on_target || segment_distance(before->ball, t.ball, receiver->second) < 1.085;
-            }
+        }
+        if (kicked > 0 && cycle >= kicked && aimed_known && before != nullptr) {
+            run.on_target = run.on_target || segment_distance(before->ball, t.ball, aimed_at) < 1.085;
         }
         before = &t;
     }
@@ -295,12 +301,13 @@ TEST(PassDrill, ReceiverGetsTheBallWithoutNoise)
     }
 }
 
-// With noise the pass must still be on target: its path crosses the receiver's kickable area.
-// Measured over seeds 1..10 in three runs: 8, 8 and 9 of 10 (the kick and ball noise carry the
-// others a little wide at 15 m; the players' timing varies from run to run); the bound allows one
-// run less than the worst. Whether the receiver then holds the ball is the reception's part: its
-// count is printed (measured 5, 7 and 8 of 10, the receiver turning about instead of stepping in),
-// short of the nine in ten wanted.
+// With noise the pass must still be on target: its path crosses the kickable area around the place
+// the receiver stood at the kick. Measured over seeds 1..10 in three runs: 10, 9 and 10 of 10 (the
+// kick and ball noise carry the ball up to about 1 m wide at 15 m; the players' timing varies from
+// run to run); the bound allows one run less than the worst. Whether the receiver then holds the
+// ball is the reception's part: its count is printed (measured 8, 8 and 7 of 10; the receiver turns
+// and runs ahead for the point furthest up the field, and a ball carried wide passes it by), short
+// of the nine in ten wanted.
 TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
 {
     int on_target = 0;
@@ -314,7 +321,7 @@ TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
             failures += "seed " + std::to_string(seed) + ": " + run.detail.substr(0, run.detail.find('\n')) + "\n";
         }
     }
-    EXPECT_GE(on_target, 7) << failures;
+    EXPECT_GE(on_target, 8) << failures;
     std::cout << "noisy passes on target " << on_target << "/10, received " << received << "/10" << std::endl;
 }
 
