@@ -169,7 +169,7 @@ void Soccer_Agent_Core::after_action_reset()
 {
     auto& dout = debug_stream();
     if (dout.good()) {
-        dout << "thinking time = " << (100 - elapsed_msec(Time_Value::now(), sync_.sense_body_arrival)) << std::endl;
+        dout << "thinking time = " << (100 - elapsed_msec(connection_->now(), sync_.sense_body_arrival)) << std::endl;
     }
     sync_.sense_body_time = -1;
     sync_.see_time = -1;
@@ -218,7 +218,7 @@ Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Senso
         break;
     default: break;
     }
-    if (width != sync_.view_width || quality != sync_.view_quality) {
+    if (view_mode_tuning_ && (width != sync_.view_width || quality != sync_.view_quality)) {
         d.command.change_view(width, quality);
     }
     return d;
@@ -240,7 +240,7 @@ void Soccer_Agent_Core::receive_one(bool wait)
     if (!connection_->receive_message(m, wait)) {
         return;
     }
-    const Time_Value now = Time_Value::now();
+    const Time_Value now = connection_->now();
     const View_Decision d = decide_view_mode(m, now);
     if (d.command.kind() != No_Command) {
         send_single(d.command, 0);
@@ -272,7 +272,7 @@ void Soccer_Agent_Core::note_neck(const Soccer_Command& c, const Time_Value& now
 int Soccer_Agent_Core::send_single(const Soccer_Command& c, int interval_usec)
 {
     const int r = connection_->send(c, interval_usec);
-    const Time_Value now = Time_Value::now();
+    const Time_Value now = connection_->now();
     switch (c.kind()) {
     case Change_View_Command:
         sync_.view_width = c.change_view_view_width();
@@ -292,7 +292,7 @@ int Soccer_Agent_Core::send_command(const Soccer_Command& c, int interval_usec)
     const int kind = c.kind();
     if (kind != Turn_Neck_Command && kind != Change_View_Command && kind != Sense_Body_Command && kind != Say_Command) {
         result = connection_->send(c, interval_usec);
-        note_sent(c, Time_Value::now());
+        note_sent(c, connection_->now());
     }
     // Messages that arrived meanwhile go to the world models without waiting.
     for (;;) {
@@ -300,7 +300,7 @@ int Soccer_Agent_Core::send_command(const Soccer_Command& c, int interval_usec)
         if (!connection_->receive_message(m, false) || !connection_->responsive()) {
             break;
         }
-        deliver(m, Time_Value::now());
+        deliver(m, connection_->now());
     }
     if (kind == Idle_Command) {
         return result;
@@ -309,7 +309,7 @@ int Soccer_Agent_Core::send_command(const Soccer_Command& c, int interval_usec)
         if (connection_->send(*neck, interval_usec) == -1) {
             result = -1;
         }
-        note_neck(*neck, Time_Value::now());
+        note_neck(*neck, connection_->now());
     }
     if (const auto& view = c.view_part()) {
         if (connection_->send(*view, interval_usec) == -1) {

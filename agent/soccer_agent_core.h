@@ -68,6 +68,11 @@ public:
 
     const View_Mode_Synchronizer& synchronizer() const { return sync_; }
 
+    // With tuning (the default) the core changes the view mode after the delay of each sight; a
+    // session replay turns it off, since the recorded server followed the recorded player's own
+    // change_view commands, which reach the core through send_single.
+    void set_view_mode_tuning(bool on) { view_mode_tuning_ = on; }
+
     // The view-mode decision for message m arriving at now: whether to withhold the message from
     // the world models, and the change_view command to send (No_Command when none).
     struct View_Decision {
@@ -92,6 +97,7 @@ private:
     Debug_Client_Connection* debug_connection_ = nullptr;
     ref_count_ptr<Client_Debug_View> debug_view_;
     View_Mode_Synchronizer sync_;
+    bool view_mode_tuning_ = true;
 
     bool target_teammate_set_ = false;
     int target_teammate_ = 0;

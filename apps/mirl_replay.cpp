@@ -1,6 +1,7 @@
-// mirl_replay: runs one player's side of a recorded session through the parsers and the world
-// model without any network, and prints the belief after every decision cycle as one debug-view
-// record per line (the text the player sends to a debug server).
+// mirl_replay: runs one player's side of a recorded session through the player's own intake (the
+// connection's parsers, the core's cycle rule and the world model) without any network, and prints
+// the belief after every decision cycle as one debug-view record per line (the text the player
+// sends to a debug server).
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -9,8 +10,7 @@
 
 #include "agent/session_replay.h"
 #include "debug_view/client_debug_view.h"
-#include "practice_server/session_log.h"
-#include "soccer_basic_lib/sserver_param.h"
+#include "session_log/session_log.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ int main(int argc, char** argv)
     const Session_Log log = Session_Log::read_file(positional[0]);
     const std::string& tag = positional[1];
 
-    SServer_Param param;
-    const Replay_Summary summary = replay_player(log, tag, param, options, [](const Replay_Step& step) {
+    const Replay_Summary summary = replay_player(log, tag, options, [](const Replay_Step& step) {
         const std::string record = Client_Debug_View(step.world.snapshot(), &step.world.param()).to_string();
         if (!record.empty()) {
             std::cout << record << '\n';

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/message_classifier.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "world_model/field_recog.h"

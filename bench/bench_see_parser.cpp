@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/s_expression.h"
 #include "soccer_basic_lib/see_parser.h"
 

@@ -2,7 +2,7 @@
 // It answers the registration from a fresh port, then plays a script or replays a recorded session.
 #pragma once
 
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 
 #include <atomic>
 #include <condition_variable>

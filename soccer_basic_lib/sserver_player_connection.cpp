@@ -16,7 +16,19 @@ SServer_Player_Connection::SServer_Player_Connection(const SServer_Param* params
       params_(params),
       command_interval_(interval),
       see_parser_(see_parser),
-      last_paced_send_(Time_Value::now())
+      last_paced_send_(now())
+{
+    (void)see_parser_;
+}
+
+SServer_Player_Connection::SServer_Player_Connection(const SServer_Param* params,
+                                                     std::unique_ptr<Datagram_Transport> transport, int interval,
+                                                     int see_parser)
+    : Communication_Cannel<UDP_Connection>(std::move(transport)),
+      params_(params),
+      command_interval_(interval),
+      see_parser_(see_parser),
+      last_paced_send_(now())
 {
     (void)see_parser_;
 }
@@ -33,7 +45,7 @@ int SServer_Player_Connection::command_interval() const
 int SServer_Player_Connection::paced_send(const std::string& text, int interval_usec)
 {
     if (interval_usec > 0) {
-        const Time_Value passed = (Time_Value::now() - last_paced_send_).normalized();
+        const Time_Value passed = (now() - last_paced_send_).normalized();
         const Time_Value wanted = Time_Value(0, interval_usec).normalized();
         if (passed < wanted) {
             const Time_Value rest = (wanted - passed).normalized();
@@ -41,7 +53,7 @@ int SServer_Player_Connection::paced_send(const std::string& text, int interval_
         }
     }
     const int r = Communication_Cannel<UDP_Connection>::send(text);
-    last_paced_send_ = Time_Value::now();
+    last_paced_send_ = now();
     return r;
 }
 
@@ -49,8 +61,8 @@ std::string SServer_Player_Connection::wait_handshake_reply()
 {
     std::string reply;
     for (;;) {
-        transport_.receive(reply, true, true);
-        if (!reply.empty() || !transport_.responsive()) {
+        transport_->receive(reply, true, true);
+        if (!reply.empty() || !transport_->responsive()) {
             return reply;
         }
     }
@@ -209,7 +221,7 @@ int SServer_Player_Connection::send(const Soccer_Command& c, int interval_usec)
 bool SServer_Player_Connection::receive_message(Sensor_Message& m, bool wait)
 {
     std::string text;
-    transport_.receive(text, wait, false);
+    transport_->receive(text, wait, false);
     classify_message(text, side_, team_name_, player_number_, m);
     return m.kind != Sensor_Message::No_Message;
 }

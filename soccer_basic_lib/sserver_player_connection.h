@@ -2,6 +2,7 @@
 // the text of every command, paced sending, and intake of classified sensor messages.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "generic_library/angle.h"
@@ -18,8 +19,11 @@ public:
     // interval: the command interval in µs, -1 for automatic (1.1 simulator steps).
     SServer_Player_Connection(const SServer_Param* params, const std::string& host, int port, int timeout_usec,
                               int interval, int see_parser);
+    // The same over another transport (a recorded session in place of the server).
+    SServer_Player_Connection(const SServer_Param* params, std::unique_ptr<Datagram_Transport> transport,
+                              int interval, int see_parser);
 
-    virtual int socket_descriptor() const { return transport_.socket_descriptor(); }
+    virtual int socket_descriptor() const { return transport_->socket_descriptor(); }
     virtual int command_interval() const;
     // Sleeps first when less than interval µs passed since the last paced send; byte count or -1.
     virtual int paced_send(const std::string& text, int interval_usec);
@@ -68,8 +72,10 @@ public:
     const std::string& team_name() const { return team_name_; }
     int side() const { return side_; }
     int player_number() const { return player_number_; }
-    const UDP_Connection& transport() const { return transport_; }
-    void send_from_signal(const char* bytes, std::size_t size) const { transport_.send_from_signal(bytes, size); }
+    const Datagram_Transport& transport() const { return *transport_; }
+    void send_from_signal(const char* bytes, std::size_t size) const { transport_->send_from_signal(bytes, size); }
+    // The time on the transport's clock: the wall clock, or the recorded time of a recording.
+    Time_Value now() const { return transport_->now(); }
 
 private:
     int wait_interval(bool wait) const { return wait ? command_interval() : 0; }

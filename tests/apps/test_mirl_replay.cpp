@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "agent/session_replay.h"
 #include "support/child_process.h"
 #include "support/replay_accuracy.h"
 
@@ -74,8 +73,8 @@ struct Player {
 class MirlReplayPlayer : public testing::TestWithParam<Player> {};
 
 // Without the full-state messages, the records are the player's own belief: one per decision
-// cycle (as many as the in-process replay updates), each readable, and as accurate as the world
-// model tests expect.
+// cycle (as many as the recording gives, counted without the player's code), each readable, and
+// as accurate as measured.
 TEST_P(MirlReplayPlayer, OneReadableRecordPerDecisionAndAccurateBeliefs)
 {
     const Player p = GetParam();
@@ -89,27 +88,26 @@ TEST_P(MirlReplayPlayer, OneReadableRecordPerDecisionAndAccurateBeliefs)
     }
 
     const Session_Log log = Session_Log::read_file(DATA + p.file);
-    SServer_Param param;
-    Replay_Options options;
-    const Replay_Summary summary = replay_player(log, p.tag, param, options, [](const Replay_Step&) {});
-    EXPECT_EQ(line_count(r.out), summary.updates);
+    const int decisions = recorded_decision_count(log, p.tag, false, false);
+    EXPECT_EQ(line_count(r.out), decisions);
 
     const Replay_Accuracy a = judge_replay(r.out, recorded_truth(log, p.tag));
     EXPECT_EQ(a.unreadable, 0);
-    EXPECT_EQ(a.records, summary.updates);
+    EXPECT_EQ(a.records, decisions);
     std::printf("[%s %s] %d records; self position median %.3f m p95 %.3f m; body direction median %.3f deg "
                 "p95 %.3f deg; ball (seen) n=%d median %.3f m p95 %.3f m\n",
                 p.file, p.tag, a.records, a.self_position.median, a.self_position.p95, a.body_direction.median,
                 a.body_direction.p95, a.ball_position.count, a.ball_position.median, a.ball_position.p95);
     ASSERT_GT(a.judged, 100);
-    // The position stands still between sights that give no distances, so the tail is long; the
-    // median is what a sight gives.
-    EXPECT_LT(a.self_position.median, 0.6);
-    EXPECT_LT(a.body_direction.median, 1.0);
-    EXPECT_LT(a.body_direction.p95, 8.0);
+    // Each bound sits about 15 % above the largest figure measured over the ten recorded players
+    // (the replay is deterministic); the self position's p95 is not bounded: it stands still
+    // between sights that give no distances, so its tail runs from 0.3 m to 39 m by player.
+    EXPECT_LT(a.self_position.median, 0.35);   // largest 0.298 m (three_a_side R3)
+    EXPECT_LT(a.body_direction.median, 0.45);  // largest 0.384 deg (three_a_side R3)
+    EXPECT_LT(a.body_direction.p95, 1.4);      // largest 1.215 deg (three_a_side L3)
     if (a.ball_position.count > 20) {
-        EXPECT_LT(a.ball_position.median, 0.8);
-        EXPECT_LT(a.ball_position.p95, 3.0);
+        EXPECT_LT(a.ball_position.median, 0.6);  // largest 0.528 m (three_a_side L1)
+        EXPECT_LT(a.ball_position.p95, 2.5);     // largest 2.178 m (three_a_side L1)
     }
 }
 
@@ -120,6 +118,7 @@ TEST_P(MirlReplayPlayer, TrueViewRecordsAreTheTruth)
     const Replay_Run r = run_replay({"--true-view", DATA + p.file, p.tag});
     ASSERT_EQ(r.status, 0) << r.err;
     const Session_Log log = Session_Log::read_file(DATA + p.file);
+    EXPECT_EQ(line_count(r.out), recorded_decision_count(log, p.tag, true, true));
     const Replay_Accuracy a = judge_replay(r.out, recorded_truth(log, p.tag));
     ASSERT_GT(a.judged, 100);
     // The records carry six significant digits.

@@ -10,7 +10,8 @@
 
 #include "agent/session_replay.h"
 #include "debug_view/client_debug_view.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
+#include "support/replay_accuracy.h"
 #include "generic_library/d2_region.h"
 
 namespace {
@@ -265,9 +266,8 @@ TEST(ClientDebugViewRecorded, EveryRecordedBeliefReadsBackTheSame)
     for (const char* file : {"two_a_side.tsv", "three_a_side.tsv"}) {
         const Session_Log log = Session_Log::read_file(std::string(MIRL_TEST_DATA_DIR "/sessions/") + file);
         for (const std::string& tag : log.tags()) {
-            SServer_Param param;
             int records = 0;
-            replay_player(log, tag, param, Replay_Options(), [&](const Replay_Step& step) {
+            replay_player(log, tag, Replay_Options(), [&](const Replay_Step& step) {
                 const std::string text = Client_Debug_View(step.world.snapshot()).to_string();
                 ASSERT_FALSE(text.empty()) << file << " " << tag;
                 Client_Debug_View read;
@@ -275,7 +275,7 @@ TEST(ClientDebugViewRecorded, EveryRecordedBeliefReadsBackTheSame)
                 EXPECT_TRUE(same_record(read.to_string(), text)) << text << "\n" << read.to_string();
                 ++records;
             });
-            EXPECT_GT(records, 250) << file << " " << tag;
+            EXPECT_EQ(records, recorded_decision_count(log, tag, false, false)) << file << " " << tag;
         }
     }
 }

@@ -566,9 +566,8 @@ TEST(Practice_Server_Script, ReportsTheFirstBadLine)
 TEST(Practice_Server_Program, PrintsItsPortThenServesTheBuiltInScript)
 {
     const std::string program = std::string(MIRL_BIN_DIR) + "/practice_server";
-    if (::access(program.c_str(), X_OK) != 0) {
-        GTEST_SKIP() << program << " is not built";
-    }
+    // The program is built with the tests: missing, it is a failure, not a reason to skip.
+    ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program << " is not built";
     const std::string out_file = ::testing::TempDir() + "practice_server_program.tsv";
     const std::string command = program + " --port 0 --cycles 2 --tag R3 --duration 4000 --record " + out_file;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -607,9 +606,8 @@ TEST(Practice_Server_Program, PrintsItsPortThenServesTheBuiltInScript)
 TEST(Practice_Server_Program, RefusesABadCommandLine)
 {
     const std::string program = std::string(MIRL_BIN_DIR) + "/practice_server";
-    if (::access(program.c_str(), X_OK) != 0) {
-        GTEST_SKIP() << program << " is not built";
-    }
+    // The program is built with the tests: missing, it is a failure, not a reason to skip.
+    ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program << " is not built";
     for (const char* args : {"--port", "--port 70000", "--speed 0", "--replay only_a_file",
                              "--replay /nonexistent.tsv L1", "--script /nonexistent.script", "--what"}) {
         const std::string command = program + " " + args + " >/dev/null 2>&1";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/sserver_param.h"
 
 namespace {
@@ -289,7 +289,7 @@ TEST_F(Param_Parsers_Test, SurvivesMutatedMessages)
                     break;
                 }
                 if (text.empty()) {
-                    text = "(";
+                    text.push_back('(');
                 }
             }
             Sensor_Message m;

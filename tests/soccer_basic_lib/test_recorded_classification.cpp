@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/message_classifier.h"
 #include "support/recorded_server_texts.h"
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
+#include "support/quantile.h"
 #include "soccer_basic_lib/landmarks.h"
 
 namespace {
@@ -425,17 +426,16 @@ TEST(SeeParserRecorded, EverySeeParsesAndLandmarksMatchTheTruth)
     EXPECT_EQ(r.parsed, r.sees);
     ASSERT_GT(r.errors.size(), 10000u);
 
-    std::vector<double> sorted = r.errors;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted[sorted.size() / 2];
-    const double p99 = sorted[sorted.size() * 99 / 100];
-    const auto within = static_cast<double>(std::count_if(sorted.begin(), sorted.end(),
+    const double median = quantile(r.errors, 0.5);
+    const double p99 = quantile(r.errors, 0.99);
+    const double largest = *std::max_element(r.errors.begin(), r.errors.end());
+    const auto within = static_cast<double>(std::count_if(r.errors.begin(), r.errors.end(),
                                                           [](double e) { return e <= 1.0; }));
-    const double share = within / static_cast<double>(sorted.size());
+    const double share = within / static_cast<double>(r.errors.size());
     std::printf("sees parsed: %d of %d; identified landmark observations: %zu\n", r.parsed, r.sees,
-                sorted.size());
+                r.errors.size());
     std::printf("direction error: median %.3f deg, 99th percentile %.3f deg, max %.3f deg, within 1 deg: %.3f %%\n",
-                median, p99, sorted.back(), 100.0 * share);
+                median, p99, largest, 100.0 * share);
     EXPECT_GE(share, 0.995);
     EXPECT_LT(median, 0.5);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "generic_library/ref_count_ptr.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sensor_message.h"

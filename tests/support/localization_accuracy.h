@@ -13,10 +13,11 @@
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
 #include "generic_library/ref_count_ptr.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/see_parser.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "support/quantile.h"
 #include "world_model/self_localization.h"
 
 namespace localization_accuracy {
@@ -156,17 +157,6 @@ inline Judged_See judge(const Recorded_See& r, const SServer_Param& param)
     return j;
 }
 
-// The value below which the given share of the values lies (nearest rank); 0 for no values.
-inline double percentile(std::vector<double> v, double share)
-{
-    if (v.empty()) {
-        return 0.0;
-    }
-    std::sort(v.begin(), v.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(v.size())));
-    return v[std::min(v.size() - 1, rank == 0 ? 0 : rank - 1)];
-}
-
 // The figures of one session file.
 struct Summary {
     int sees = 0;             // judged sees (cycle 0 left out)
@@ -218,14 +208,14 @@ inline Summary summarise(const std::vector<Recorded_See>& sees, const SServer_Pa
             ball.push_back(j.ball_error);
         }
     }
-    s.point_median = percentile(point, 0.5);
-    s.point_p95 = percentile(point, 0.95);
-    s.face_median = percentile(face, 0.5);
-    s.face_p95 = percentile(face, 0.95);
-    s.body_median = percentile(body, 0.5);
-    s.body_p95 = percentile(body, 0.95);
-    s.ball_median = percentile(ball, 0.5);
-    s.ball_p95 = percentile(ball, 0.95);
+    s.point_median = quantile(point, 0.5);
+    s.point_p95 = quantile(point, 0.95);
+    s.face_median = quantile(face, 0.5);
+    s.face_p95 = quantile(face, 0.95);
+    s.body_median = quantile(body, 0.5);
+    s.body_p95 = quantile(body, 0.95);
+    s.ball_median = quantile(ball, 0.5);
+    s.ball_p95 = quantile(ball, 0.95);
     return s;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 
 struct Recorded_Server_Text {
     std::string session;  // file name, e.g. "two_a_side.tsv"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -11,9 +12,10 @@
 #include <vector>
 
 #include "debug_view/client_debug_view.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/message_classifier.h"
 #include "soccer_basic_lib/play_mode.h"
+#include "support/quantile.h"
 
 struct Error_Figures {
     int count = 0;
@@ -30,19 +32,15 @@ struct Replay_Accuracy {
     Error_Figures ball_position;   // metres, records with a ball seen in that very cycle
 };
 
-inline Error_Figures error_figures(std::vector<double> v)
+inline Error_Figures error_figures(const std::vector<double>& v)
 {
     Error_Figures f;
     f.count = static_cast<int>(v.size());
     if (v.empty()) {
         return f;
     }
-    std::sort(v.begin(), v.end());
-    const auto rank = [&v](double q) {
-        return v[std::min(v.size() - 1, static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size()))) - 1)];
-    };
-    f.median = rank(0.5);
-    f.p95 = rank(0.95);
+    f.median = quantile(v, 0.5);
+    f.p95 = quantile(v, 0.95);
     return f;
 }
 
@@ -113,4 +111,64 @@ inline Replay_Accuracy judge_replay(const std::string& replay_output, const std:
     a.body_direction = error_figures(body_errors);
     a.ball_position = error_figures(ball_errors);
     return a;
+}
+
+// The number of decision cycles of player `tag`, counted straight from the recording without the
+// player's code: the cycle is ready when the sense_body and a sight of the same cycle have both
+// come (and the full state of that cycle too, once full-state messages come), or with true view
+// the sense_body and the full state of the same cycle; never while the view is narrow and low
+// (the recorded player's change_view commands set it, sights then do not count). After a ready
+// cycle the player decides; it stops after the decision that follows the referee's "time_up" or
+// "time_over", and decides once more when the recording ends (the server falls silent).
+inline int recorded_decision_count(const Session_Log& log, const std::string& tag, bool with_full_state,
+                                   bool true_view)
+{
+    const auto cycle_of = [](const std::string& text) {
+        const std::size_t space = text.find(' ');
+        return space == std::string::npos ? -1 : static_cast<int>(std::strtol(text.c_str() + space, nullptr, 10));
+    };
+    const auto starts = [](const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; };
+    int decisions = 0;
+    bool registered = false;
+    bool narrow_low = false;
+    bool full_state_seen = false;
+    bool game_over = false;
+    int body = -1;
+    int sight = -1;
+    int full = -1;
+    for (const Session_Entry& e : log.of_player(tag)) {
+        const std::string text = Session_Log::until_nul(e.text);
+        if (!e.from_server) {
+            if (registered && starts(text, "(change_view ")) {
+                narrow_low = text.find("narrow") != std::string::npos && text.find("low") != std::string::npos;
+            }
+            continue;
+        }
+        if (!registered) {
+            registered = starts(text, "(init ");
+            continue;
+        }
+        if (starts(text, "(sense_body ")) {
+            body = cycle_of(text);
+        } else if (starts(text, "(see ")) {
+            sight = narrow_low ? sight : cycle_of(text);
+        } else if (starts(text, "(fullstate ") && with_full_state) {
+            full = cycle_of(text);
+            full_state_seen = true;
+        } else if (starts(text, "(hear ") && (text.find(" referee time_up") != std::string::npos ||
+                                              text.find(" referee time_over") != std::string::npos)) {
+            game_over = true;
+        }
+        const bool ready = body != -1 && !narrow_low &&
+                           ((true_view && full_state_seen && full == body) ||
+                            (sight == body && (!full_state_seen || sight == full)));
+        if (ready) {
+            ++decisions;
+            if (game_over) {
+                return decisions;
+            }
+            body = sight = full = -1;
+        }
+    }
+    return registered ? decisions + 1 : 0;
 }

@@ -154,18 +154,23 @@ TEST(BallPredictionRecorded, FreeRollsLandNearTheTruth)
                     from_sight.mean(t), from_sight.max[t]);
     }
 
-    // From the true state only the server's ball noise remains.
+    // The bounds are lines a little above the measured figures of every horizon t (the printed
+    // table; the recordings are fixed, so the margin only absorbs small changes).
+    // From the true state only the server's ball noise remains: mean 0.018 m at t = 1 up to
+    // 0.264 m at t = 10 (the line 0.03 t lies 12-60 % above); largest 0.075 m at t = 1 up to
+    // 1.059 m at t = 10 (0.12 t lies 5-60 % above).
     EXPECT_LT(from_truth.max[0], 1e-9);
     for (int t = 1; t <= HORIZON; ++t) {
-        EXPECT_LT(from_truth.mean(t), 0.05 * t) << "t=" << t;
+        EXPECT_LT(from_truth.mean(t), 0.03 * t) << "t=" << t;
         EXPECT_LT(from_truth.max[t], 0.12 * t) << "t=" << t;
     }
     // From the sight the start itself is off by the quantised distance and direction (about 0.4 m
     // on average); the velocity read from the distance and direction changes adds about 0.05 m
-    // per cycle.
+    // per cycle: mean 0.403 m at t = 0 up to 0.894 m at t = 10 (0.45 + 0.05 t lies 6-12 %
+    // above); largest 1.346 m up to 3.797 m (1.6 + 0.25 t lies 4-19 % above).
     for (int t = 0; t <= HORIZON; ++t) {
-        EXPECT_LT(from_sight.mean(t), 0.6 + 0.1 * t) << "t=" << t;
-        EXPECT_LT(from_sight.max[t], 2.0 + 0.3 * t) << "t=" << t;
+        EXPECT_LT(from_sight.mean(t), 0.45 + 0.05 * t) << "t=" << t;
+        EXPECT_LT(from_sight.max[t], 1.6 + 0.25 * t) << "t=" << t;
     }
     // The error grows with t, never jumps.
     for (int t = 1; t <= HORIZON; ++t) {

@@ -336,7 +336,7 @@ TEST(Field_Recog, CyclesWithoutSightOnlyAge)
     Cycle_Driver d(w);
     Sight s;
     s.ball = xy(2.0, 0.0);
-    s.players = {{Our_Side, 3, xy(20.0, 0.0)}};
+    s.players = std::vector<Seen_At>{{Our_Side, 3, xy(20.0, 0.0)}};
     d.cycle(1, s);
     d.body.speed = 0.8;  // moving: still no prediction of the own position
     const Snapshot before = d.now();
@@ -371,7 +371,7 @@ TEST(Field_Recog, MissingPlayersAreCarriedWithDoubt)
         Field_Recog w(param, registration(), false, false);
         Cycle_Driver d(w);
         Sight s;
-        s.players = {{c.side, 3, c.where}};
+        s.players = std::vector<Seen_At>{{c.side, 3, c.where}};
         d.cycle(1, s);
         const auto& list = [&]() -> const Snapshot::Player_List& {
             return c.side == Our_Side ? d.now().teammate : d.now().opponent;
@@ -396,10 +396,10 @@ TEST(Field_Recog, SightingsWithoutNumberAreTiedToTheOnlyCandidate)
     Field_Recog w(param, registration(), false, false);
     Cycle_Driver d(w);
     Sight s;
-    s.players = {{Our_Side, 4, xy(10.0, 5.0)}, {Our_Side, 5, xy(10.0, -5.0)}, {Opponent_Side, 9, xy(15.0, 12.0)}};
+    s.players = std::vector<Seen_At>{{Our_Side, 4, xy(10.0, 5.0)}, {Our_Side, 5, xy(10.0, -5.0)}, {Opponent_Side, 9, xy(15.0, 12.0)}};
     d.cycle(1, s);
     Sight later;
-    later.players = {{Our_Side, -1, xy(10.5, 5.0)}, {Unknown_Side, -1, xy(15.0, 12.5)}, {Our_Side, -1, xy(30.0, 0.0)}};
+    later.players = std::vector<Seen_At>{{Our_Side, -1, xy(10.5, 5.0)}, {Unknown_Side, -1, xy(15.0, 12.5)}, {Our_Side, -1, xy(30.0, 0.0)}};
     d.cycle(2, later);
     const Snapshot& n = d.now();
     EXPECT_EQ(n.teammate[3].coordinate_accuracy, 0);
@@ -413,12 +413,12 @@ TEST(Field_Recog, SightingsWithoutNumberAreTiedToTheOnlyCandidate)
 
     // Two teammates close together: the sighting could be either, so it stays unknown.
     Sight close;
-    close.players = {{Our_Side, 2, xy(8.0, 0.0)}, {Our_Side, 3, xy(8.0, 1.0)}};
+    close.players = std::vector<Seen_At>{{Our_Side, 2, xy(8.0, 0.0)}, {Our_Side, 3, xy(8.0, 1.0)}};
     Field_Recog w2(param, registration(), false, false);
     Cycle_Driver d2(w2);
     d2.cycle(1, close);
     Sight ambiguous;
-    ambiguous.players = {{Our_Side, -1, xy(8.0, 0.5)}};
+    ambiguous.players = std::vector<Seen_At>{{Our_Side, -1, xy(8.0, 0.5)}};
     d2.cycle(2, ambiguous);
     EXPECT_EQ(d2.now().unknown_teammate.size(), 1u);
     EXPECT_EQ(d2.now().teammate[1].coordinate_accuracy, -50);  // 8 m ahead and not told apart

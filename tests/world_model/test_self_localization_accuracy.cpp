@@ -41,26 +41,27 @@ TEST_P(SelfLocalizationAccuracy, AgreesWithTheFullState)
     EXPECT_GT(s.region_known, s.sees * 3 / 10);
     // The region holds the truth unless the referee moved the player after the full state.
     EXPECT_EQ(s.unexplained_misses, 0);
-    EXPECT_GE(s.region_holds, s.region_known - 5);
-    EXPECT_LT(s.point_median, 0.15);
-    EXPECT_LT(s.point_p95, 0.6);
+    EXPECT_GE(s.region_holds, s.region_known - 3);  // 2 / 1 misses, each after a referee message
+    // Bounds about 15 % above the larger figure of the two files (two_a_side / three_a_side).
+    EXPECT_LT(s.point_median, 0.075);  // 0.053 / 0.064 m
+    EXPECT_LT(s.point_p95, 0.34);      // 0.287 / 0.291 m
 
     // Every see has a line; the face interval always holds the truth, so the error stays within
     // its half width.
     EXPECT_GE(s.face_known, s.sees * 99 / 100);
     EXPECT_EQ(s.face_interval_holds, s.face_known);
-    EXPECT_LT(s.face_median, 0.3);
+    EXPECT_LT(s.face_median, 0.25);  // 0.198 / 0.209 deg
     EXPECT_LE(s.face_p95, 0.5);
-    EXPECT_LT(s.body_median, 0.6);
-    EXPECT_LT(s.body_p95, 2.0);
+    EXPECT_LT(s.body_median, 0.46);  // 0.383 / 0.396 deg
+    EXPECT_LT(s.body_p95, 1.6);      // 1.383 / 1.228 deg
     // The head angle is reported cut to whole degrees; with the neck interval of the reported
     // angle the body interval always holds the truth.
     EXPECT_EQ(s.body_interval_holds, s.face_known);
     EXPECT_EQ(s.body_interval_holds_wide_neck, s.face_known);
 
-    ASSERT_GT(s.ball_known, 100);
-    EXPECT_LT(s.ball_median, 0.6);
-    EXPECT_LT(s.ball_p95, 3.0);
+    ASSERT_GT(s.ball_known, 170);     // 179 / 602
+    EXPECT_LT(s.ball_median, 0.37);  // 0.297 / 0.317 m
+    EXPECT_LT(s.ball_p95, 2.1);      // 1.821 / 1.617 m
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordedSessions, SelfLocalizationAccuracy,

@@ -1,4 +1,4 @@
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 
 #include <algorithm>
 #include <cstdio>
