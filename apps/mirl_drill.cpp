@@ -95,7 +95,8 @@ public:
     Soccer_Command get_command() override { return Soccer_Command(); }
 };
 
-// Sends nothing until the ball is believed to be within the agent's kickable area.
+// Sends nothing until the ball is believed to be within the agent's kickable area and play is on
+// (before it, a kick is not carried out).
 class Act_Wait_For_Ball : public Soccer_Behaviour<Act_Wait_For_Ball> {
 public:
     static constexpr const char* action_name = "Act_Wait_For_Ball";
@@ -103,7 +104,8 @@ public:
     bool finished() override
     {
         const Located_Vector ball = world().ball().coordinate();
-        return ball.known() && ball.distance(world().self().coordinate()) <= SServer_Param::kickable_distance();
+        return ball.known() && ball.distance(world().self().coordinate()) <= SServer_Param::kickable_distance() &&
+               world().play_mode().play_mode() == Play_On_Mode;
     }
     Soccer_Command get_command() override { return Soccer_Command(); }
 };

@@ -8,6 +8,8 @@
 #include "actions/skills/kicks.h"
 #include "actions/skills/multi_step_kicks.h"
 #include "actions/skills/searching.h"
+#include "actions/skills/skill_readings.h"
+#include "actions/skills/turning.h"
 #include "actions/skills/course_free_angle.h"
 #include "actions/skills/shooting.h"
 #include "generic_library/debug_stream.h"
@@ -343,7 +345,16 @@ ref_count_ptr<Soccer_Action> Pass_Cource_Table::make_action_reporting(const Fiel
     case Find_Teammate: {
         Condition_Queue* q =
             new Condition_Queue(fri, ref_count_ptr<Field_Predicate>(new Ball_Kickable_Predicate()), new Act_Stop_Ball(fri, 0.01));
-        q->push(new Time_Limit_Queue(fri, 3, new Act_Find_Teammate(fri, r)));
+        const Player_Reference& mate = fri.teammate(r);
+        if (skill_readings::player_located(mate)) {
+            // Not seen this cycle, but recently enough that the teammate search counts him as
+            // found and would not look: face where he should be instead.
+            const Located_Vector v = mate.velocity();
+            const D2_Vector next = v.known() ? D2_Vector(mate.coordinate() + v) : D2_Vector(mate.coordinate());
+            q->push(new Time_Limit_Queue(fri, 3, new Act_Face_To(fri, next, Degree(1.5))));
+        } else {
+            q->push(new Time_Limit_Queue(fri, 3, new Act_Find_Teammate(fri, r)));
+        }
         return ref_count_ptr<Soccer_Action>(q);
     }
     case Pass: {

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "actions/skill_scene.h"
+#include "actions/skills/shooting.h"
+#include "actions/soccer_action.h"
 #include "team/pass_cource_table.h"
 
 namespace {
@@ -437,6 +440,64 @@ TEST(BestChain, MemoisedSearchAgreesWithThePlainRecursionOnRandomTables)
             }
         }
         EXPECT_EQ(end, expected) << "round " << round;
+    }
+}
+
+}  // namespace
+
+// --- The action of each choice ---------------------------------------------------------------------
+
+namespace {
+
+TEST(PassCourceTableAction, WritesTheChoiceLineAndAnnotatesThePassTarget)
+{
+    {
+        Skill_Scene s(120);
+        midfield(s);
+        s.teammate_at(9, xy(0, 15), xy(0, 0), 0);
+        Conservative_Pass_Cource_Table table;
+        std::ostringstream err;
+        const ref_count_ptr<Soccer_Action> action = table.make_action_reporting(s.fri, err);
+        EXPECT_EQ(err.str(), "120: Pass(9)\n");
+        EXPECT_TRUE(s.fri.has_target_teammate());
+        EXPECT_EQ(s.fri.target_teammate(), 9);
+        // The hard kick towards him, prepared first: the ball is kicked this cycle.
+        EXPECT_EQ(action->command().kind(), Kick_Command);
+    }
+    {
+        Skill_Scene s(121);
+        s.self_at(xy(40, 0), 0.0);
+        s.ball_at(xy(40.5, 0));
+        deep_opponents(s, 48.0);
+        Conservative_Pass_Cource_Table table;
+        std::ostringstream err;
+        const ref_count_ptr<Soccer_Action> action = table.make_action_reporting(s.fri, err);
+        EXPECT_EQ(err.str(), "121: Shoot\n");
+        EXPECT_NE(dynamic_cast<Act_Shoot*>(action.get()), nullptr);
+    }
+    {
+        Skill_Scene s(122);
+        midfield(s);
+        s.teammate_at(9, xy(0, 15), xy(0, 0), -1);
+        Conservative_Pass_Cource_Table table;
+        std::ostringstream err;
+        const ref_count_ptr<Soccer_Action> action = table.make_action_reporting(s.fri, err);
+        EXPECT_EQ(err.str(), "122: Find_Teammate(9)\n");
+        // Seen last cycle, up to the left: the agent turns to look at him.
+        EXPECT_FALSE(action->finished());
+        const Soccer_Command look = action->command();
+        EXPECT_EQ(look.kind(), Turn_Command);
+        EXPECT_GT(look.turn_moment().degree(), 0.0);
+    }
+    {
+        Skill_Scene s(123);
+        midfield(s);
+        Conservative_Pass_Cource_Table table;
+        std::ostringstream err;
+        const ref_count_ptr<Soccer_Action> action = table.make_action_reporting(s.fri, err);
+        EXPECT_EQ(err.str(), "123: Keep_Ball\n");
+        EXPECT_FALSE(action->finished());
+        EXPECT_EQ(action->command().kind(), Kick_Command);
     }
 }
 

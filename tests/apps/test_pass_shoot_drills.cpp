@@ -1,0 +1,322 @@
+// The shoot, pass and safe-pass drills end to end: mirl_drill processes on the practice field
+// (short runs, 50 ms cycles), the ball's true path read back from the field's record.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// One cycle of the field's truth.
+struct Truth {
+    Point ball;
+    std::map<std::string, Point> players;  // "l_1", "r_1", ...
+    std::string score;
+};
+
+// Reads "(name a b ...)" groups of a fullstate text.
+std::map<int, Truth> read_truth(const std::string& record_path)
+{
+    std::map<int, Truth> out;
+    std::ifstream in(record_path);
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("(fullstate ");
+        if (line.find("\ttruth\t") == std::string::npos || at == std::string::npos) {
+            continue;
+        }
+        std::istringstream text(line.substr(at + 11));
+        int cycle = 0;
+        text >> cycle;
+        Truth t;
+        const std::string rest = line.substr(at);
+        for (std::size_t p = rest.find('('); p != std::string::npos; p = rest.find('(', p + 1)) {
+            std::istringstream group(rest.substr(p + 1));
+            std::string name;
+            group >> name;
+            if (name == "ball") {
+                group >> t.ball.x >> t.ball.y;
+            } else if (name.size() > 2 && (name[0] == 'l' || name[0] == 'r') && name[1] == '_') {
+                Point q;
+                group >> q.x >> q.y;
+                t.players[name] = q;
+            } else if (name == "score") {
+                int a = 0;
+                int b = 0;
+                group >> a >> b;
+                t.score = std::to_string(a) + " " + std::to_string(b);
+            }
+        }
+        out.emplace(cycle, t);
+    }
+    return out;
+}
+
+double distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// A practice match on a scene with drill players registering in order (the first team to register
+// plays on the left). The scenes start with our free kick and turn to play on at cycle 20, so that
+// every player is on the field before the drills (which wait for play on) kick.
+class Drill_Match {
+public:
+    Drill_Match(const std::string& scene, bool noise, int seed, int cycles)
+    {
+        const std::string base = ::testing::TempDir() + "drill_match_" + std::to_string(::getpid()) + "_" +
+                                 std::to_string(counter()++);
+        scene_path_ = base + ".scene";
+        record_path_ = base + ".record";
+        std::ofstream(scene_path_) << scene;
+        std::vector<std::string> args = {"--match", "--port", "0", "--scene", scene_path_, "--kick-off-wait", "0",
+                                         "--cycles", std::to_string(cycles), "--step-ms", "50", "--seed",
+                                         std::to_string(seed), "--record", record_path_};
+        if (!noise) {
+            args.push_back("--no-noise");
+        }
+        server_ = std::make_unique<Child_Process>(program_path("practice_server"), args);
+        for (int i = 0; i < 200 && port_ == 0; ++i) {
+            std::this_thread::sleep_for(10ms);
+            const std::string out = server_->out();
+            const auto at = out.find("listening on port ");
+            if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
+                port_ = std::stoi(out.substr(at + 18));
+            }
+        }
+    }
+    ~Drill_Match()
+    {
+        ::unlink(scene_path_.c_str());
+        ::unlink(record_path_.c_str());
+    }
+
+    int port() const { return port_; }
+
+    // Starts one drill player; players register in the order they are started.
+    void player(const std::vector<std::string>& drill_args)
+    {
+        std::vector<std::string> args = {"-p", std::to_string(port_)};
+        args.insert(args.end(), drill_args.begin(), drill_args.end());
+        players_.push_back(std::make_unique<Child_Process>(program_path("mirl_drill"), args));
+        std::this_thread::sleep_for(400ms);
+    }
+
+    // Waits for the field to end its cycles and reads its truth.
+    std::map<int, Truth> finish()
+    {
+        server_->wait(30000);
+        for (auto& p : players_) {
+            p->wait(10000);
+        }
+        return read_truth(record_path_);
+    }
+    std::string player_err(std::size_t i) const { return players_.at(i)->err(); }
+    std::string server_out() const { return server_->out(); }
+    std::string record_text() const
+    {
+        std::ifstream in(record_path_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    static int& counter()
+    {
+        static int n = 0;
+        return n;
+    }
+
+    std::string scene_path_;
+    std::string record_path_;
+    std::unique_ptr<Child_Process> server_;
+    std::vector<std::unique_ptr<Child_Process>> players_;
+    int port_ = 0;
+};
+
+// Distance from p to the segment a-b.
+double segment_distance(const Point& a, const Point& b, const Point& p)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double f = length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return distance({a.x + f * dx, a.y + f * dy}, p);
+}
+
+// The first cycle at which the ball moved.
+int kick_cycle(const std::map<int, Truth>& truth, const Point& start)
+{
+    for (const auto& [cycle, t] : truth) {
+        if (distance(t.ball, start) > 0.01) {
+            return cycle;
+        }
+    }
+    return -1;
+}
+
+// Where the ball path crosses x (linear between the two cycles around it); NaN when it does not.
+double crossing_y(const std::map<int, Truth>& truth, double x)
+{
+    const Truth* before = nullptr;
+    for (const auto& [cycle, t] : truth) {
+        if (before != nullptr && before->ball.x < x && t.ball.x >= x) {
+            const double f = (x - before->ball.x) / (t.ball.x - before->ball.x);
+            return before->ball.y + f * (t.ball.y - before->ball.y);
+        }
+        before = &t;
+    }
+    return NAN;
+}
+
+}  // namespace
+
+TEST(ShootDrill, BallCrossesTheGoalLineBetweenThePostsWithinTenCycles)
+{
+    Drill_Match match("time 1\nmode free_kick_l\nreferee 20 play_on\nball 40.5 0\nplayer l 1 40 0 0\n", false, 1, 40);
+    ASSERT_NE(match.port(), 0);
+    match.player({"-t", "A", "--limit", "35", "shoot"});
+    const auto truth = match.finish();
+    const int kicked = kick_cycle(truth, {40.5, 0});
+    ASSERT_GT(kicked, 0) << match.player_err(0);
+    const double y = crossing_y(truth, 52.5);
+    ASSERT_FALSE(std::isnan(y));
+    EXPECT_LT(std::fabs(y), 7.01);
+    // The goal is given in the cycle the ball is behind the line.
+    int scored = -1;
+    for (const auto& [cycle, t] : truth) {
+        if (scored < 0 && t.score == "1 0") {
+            scored = cycle;
+        }
+    }
+    ASSERT_GT(scored, 0);
+    EXPECT_LE(scored - kicked, 10);
+}
+
+TEST(ShootDrill, ShotPassesAStandingGoalkeeperOnTheFreeAngleSide)
+{
+    // The goalkeeper stands on the centre line at (50, 0): both side targets are equally open and
+    // the tie goes to the target at y = -5.51.
+    Drill_Match match(
+        "time 1\nmode free_kick_l\nreferee 20 play_on\nball 40.5 0\nplayer l 1 40 0 0\nplayer r 1 50 0 180\n", false,
+        1, 30);
+    ASSERT_NE(match.port(), 0);
+    match.player({"-t", "A", "--limit", "35", "shoot"});
+    match.player({"-t", "B", "-g", "--limit", "40", "stand"});
+    const auto truth = match.finish();
+    const double y = crossing_y(truth, 50.0);
+    ASSERT_FALSE(std::isnan(y)) << match.player_err(0);
+    EXPECT_LT(y, -2.0);  // beyond the goalkeeper's catchable area
+    EXPECT_GT(crossing_y(truth, 52.5), -7.01);
+}
+
+namespace {
+
+// Receiver 1 at (15, 0) facing the ball, passer 2 at (0, 0) with the ball 0.5 m ahead; with an
+// opponent, it stands 1.9 m from the ball. True when the ball came within the receiver's
+// kickable area after the kick.
+struct Pass_Run {
+    bool received = false;   // the ball was within the receiver's kickable area at a cycle
+    bool on_target = false;  // the ball's path between two cycles crossed that area
+    bool first_kick_full = false;
+    std::string detail;
+};
+
+Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent)
+{
+    // Our free kick keeps opponents 9.15 m from the ball: the scene with the opponent starts in
+    // play on, the passer registering last so that it sees both players from its first cycle.
+    std::string scene = opponent ? "time 1\nmode play_on\n" : "time 1\nmode free_kick_l\nreferee 20 play_on\n";
+    scene += "ball 0.5 0\nplayer l 1 15 0 180\nplayer l 2 0 0 0\n";
+    if (opponent) {
+        scene += "player r 2 0.5 1.9 -90\n";
+    }
+    Drill_Match match(scene, noise, seed, 55);
+    Pass_Run run;
+    if (match.port() == 0) {
+        run.detail = "no field";
+        return run;
+    }
+    match.player({"-t", "A", "--limit", "50", "receive"});
+    if (opponent) {
+        match.player({"-t", "B", "--limit", "40", "stand"});
+    }
+    match.player({"-t", "A", "--limit", "50", drill, "1"});
+    const auto truth = match.finish();
+    const int kicked = kick_cycle(truth, {0.5, 0});
+    const Truth* before = nullptr;
+    for (const auto& [cycle, t] : truth) {
+        const auto receiver = t.players.find("l_1");
+        if (kicked > 0 && cycle >= kicked && receiver != t.players.end()) {
+            run.received = run.received || distance(t.ball, receiver->second) < 1.085;
+            if (before != nullptr) {
+                run.on_target = run.on_target || segment_distance(before->ball, t.ball, receiver->second) < 1.085;
+            }
+        }
+        before = &t;
+    }
+    // The passer's first kick as it sent it.
+    std::istringstream record(match.record_text());
+    for (std::string line; std::getline(record, line);) {
+        const auto at = line.find("(kick ");
+        if (line.find("\tsend\t") != std::string::npos && at != std::string::npos) {
+            run.first_kick_full = std::stod(line.substr(at + 6)) >= 99.999;
+            break;
+        }
+    }
+    run.detail = "kicked at " + std::to_string(kicked) + "\n" + match.player_err(opponent ? 2 : 1);
+    return run;
+}
+
+}  // namespace
+
+TEST(PassDrill, ReceiverGetsTheBallWithoutNoise)
+{
+    for (const char* drill : {"pass", "safe-pass"}) {
+        const Pass_Run run = run_pass(drill, false, 1, false);
+        EXPECT_TRUE(run.received) << drill << ": " << run.detail;
+    }
+}
+
+// With noise the pass must still be on target: its path crosses the receiver's kickable area in at
+// least 9 of 10 runs. Whether the receiver then holds the ball is the reception's part; its count
+// is printed (measured: about half of the runs, the receiver turning about instead of stepping in).
+TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInNineOfTenRuns)
+{
+    int on_target = 0;
+    int received = 0;
+    std::string failures;
+    for (int seed = 1; seed <= 10; ++seed) {
+        const Pass_Run run = run_pass("pass", true, seed, false);
+        on_target += run.on_target ? 1 : 0;
+        received += run.received ? 1 : 0;
+        if (!run.on_target) {
+            failures += "seed " + std::to_string(seed) + ": " + run.detail.substr(0, run.detail.find('\n')) + "\n";
+        }
+    }
+    EXPECT_GE(on_target, 9) << failures;
+    std::cout << "noisy passes on target " << on_target << "/10, received " << received << "/10" << std::endl;
+}
+
+TEST(PassDrill, OpponentByTheBallMakesTheSafePassKickAtOnceAtFullPower)
+{
+    const Pass_Run run = run_pass("safe-pass", false, 1, true);
+    EXPECT_TRUE(run.first_kick_full) << run.detail;
+}
