@@ -342,9 +342,12 @@ std::vector<Field_Message> Field_Match::step()
     state_.announcements.clear();
     ++steps_;
     if (!started_) {
+        // Nothing moves while the field waits for the kick-off.
         for (Field_Player& p : state_.players) {
             p.dash_pending = false;
         }
+        Field_Physics::apply_stored_commands(state_);
+        state_.ball.acc = {};
         if (state_.mode.kind == Mode_Kind::Before_Kick_Off) {
             Field_Referee::keep_in_own_half(state_, physics_random_);
         }

@@ -74,7 +74,6 @@ private:
     Field_Random sensor_random_;
     Field_Referee::Match_Times times_;
     bool started_ = false;
-    int hold_steps_ = 0;            // steps waited for the kick-off
     int first_registration_step_ = -1;
     int full_team_step_ = -1;
     int steps_ = 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,11 +20,11 @@ struct Field_Vector {
     Field_Vector& operator+=(const Field_Vector& o) { x += o.x; y += o.y; return *this; }
     double length() const { return std::hypot(x, y); }
     // Direction in degrees, (-180, 180]; 0 for the zero vector.
-    double direction() const { return std::atan2(y, x) * 180.0 / M_PI; }
+    double direction() const { return std::atan2(y, x) * 180.0 / std::numbers::pi; }
     double dot(const Field_Vector& o) const { return x * o.x + y * o.y; }
     static Field_Vector polar(double r, double degrees)
     {
-        const double a = degrees * M_PI / 180.0;
+        const double a = degrees * std::numbers::pi / 180.0;
         return {r * std::cos(a), r * std::sin(a)};
     }
 };
@@ -86,12 +87,15 @@ struct Field_Player {
     View_Width_Kind width = View_Width_Kind::Normal;
     View_Quality_Kind quality = View_Quality_Kind::High;
 
-    // This cycle: body command taken, turn_neck taken, a dash stored for the next step.
+    // This cycle: body command taken, turn_neck taken; a dash, a turn and a neck turn are stored
+    // and take effect at the start of the next step.
     bool body_done = false;
     bool neck_done = false;
     bool dash_pending = false;
     double dash_power = 0.0;
     double dash_direction = 0.0;
+    double turn_pending = 0.0;  // the body's turn, noise included
+    double neck_pending = 0.0;
 
     int catch_ban_until = 0;   // no catch attempt before this time
     int moves_after_catch = 0;  // goalie moves allowed while holding a caught ball

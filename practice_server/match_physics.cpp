@@ -85,8 +85,7 @@ Field_Vector velocity_noise(const Field_Vector& v, double rand, Field_Random& ra
 
 double dash_direction_factor(double direction)
 {
-    const double d = std::fabs(normalize_degrees(std::rint(direction)));
-    const double a = d == 180.0 ? 180.0 : d;
+    const double a = std::fabs(normalize_degrees(std::rint(direction)));  // 0..180
     if (a <= 90.0) {
         return 1.0 - 0.6 * a / 90.0;
     }
@@ -108,13 +107,13 @@ void turn(Field_Player& p, double moment, Field_Random& random)
 {
     const double m = std::clamp(std::isfinite(moment) ? moment : 0.0, -180.0, 180.0);
     const double u = random.noise_uniform(-PLAYER_RAND, PLAYER_RAND);
-    p.body = normalize_degrees(p.body + m * (1.0 + u) / (1.0 + INERTIA_MOMENT * p.vel.length()));
+    // The speed before the next step's movement is the present one.
+    p.turn_pending = m * (1.0 + u) / (1.0 + INERTIA_MOMENT * p.vel.length());
 }
 
 void turn_neck(Field_Player& p, double moment)
 {
-    const double m = std::isfinite(moment) ? moment : 0.0;
-    p.neck = std::clamp(p.neck + m, -90.0, 90.0);
+    p.neck_pending = std::isfinite(moment) ? moment : 0.0;
 }
 
 bool mode_allows_kick(const Field_Mode& mode)
@@ -200,10 +199,17 @@ bool catch_ball(Field_State& s, Field_Player& p, double direction)
     return true;
 }
 
-void apply_dashes(Field_State& s)
+void apply_stored_commands(Field_State& s)
 {
     for (Field_Player& p : s.players) {
-        if (!p.present || !p.dash_pending) {
+        if (!p.present) {
+            continue;
+        }
+        p.body = normalize_degrees(p.body + p.turn_pending);
+        p.neck = std::clamp(p.neck + p.neck_pending, -90.0, 90.0);
+        p.turn_pending = 0.0;
+        p.neck_pending = 0.0;
+        if (!p.dash_pending) {
             continue;
         }
         p.dash_pending = false;
@@ -323,7 +329,7 @@ void recover_stamina(Field_Player& p)
 
 void step(Field_State& s, Field_Random& random)
 {
-    apply_dashes(s);
+    apply_stored_commands(s);
     move_objects(s, random);
     if (s.mode.kind != Mode_Kind::Before_Kick_Off) {
         resolve_collisions(s);

@@ -35,9 +35,9 @@ double dash_direction_factor(double direction);
 // dash: power clamped to [0, 100] and direction to +-180 (whole degrees), stored for the next
 // step; false when the power was negative (the dash then only counts).
 bool dash(Field_Player& p, double power, double direction);
-// turn: body += moment (clamped to +-180) x (1 + noise) / (1 + 5 x speed).
+// turn: body += moment (clamped to +-180) x (1 + noise) / (1 + 5 x speed), from the next step.
 void turn(Field_Player& p, double moment, Field_Random& random);
-// turn_neck: neck = clamp(neck + moment, -90, 90).
+// turn_neck: neck = clamp(neck + moment, -90, 90), from the next step.
 void turn_neck(Field_Player& p, double moment);
 // Whether the mode allows a kick at all (not before_kick_off, goal, offside, time_over).
 bool mode_allows_kick(const Field_Mode& mode);
@@ -48,15 +48,15 @@ bool move(Field_State& s, Field_Player& p, double x, double y);
 // catch: true when the ball lies in the catch area (the goalie holds it then).
 bool catch_ball(Field_State& s, Field_Player& p, double direction);
 
-// Applies each player's stored dash (acceleration and stamina).
-void apply_dashes(Field_State& s);
+// Applies each player's stored turn, neck turn and dash (acceleration and stamina).
+void apply_stored_commands(Field_State& s);
 // Moves every object by one step (velocity, noise, position, decay); nothing moves before kick-off.
 void move_objects(Field_State& s, Field_Random& random);
 // Pushes overlapping ball and players apart (each collided velocity x -0.1, once per step).
 void resolve_collisions(Field_State& s);
 // Stamina recovery and the effort and recovery rules for one player.
 void recover_stamina(Field_Player& p);
-// The physical part of a step: stored dashes, movement, collisions, stamina.
+// The physical part of a step: stored commands, movement, collisions, stamina.
 void step(Field_State& s, Field_Random& random);
 
 }  // namespace Field_Physics

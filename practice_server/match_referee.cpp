@@ -128,8 +128,14 @@ void keep_opponents_away(Field_State& s)
         return;
     }
     for (Field_Player& p : s.players) {
-        if (p.present && p.side != s.mode.side) {
-            push_out_of_circle(p, s.ball.pos, SET_PLAY_DISTANCE);
+        if (!p.present || p.side == s.mode.side) {
+            continue;
+        }
+        push_out_of_circle(p, s.ball.pos, SET_PLAY_DISTANCE);
+        // At a goal kick the attackers also stay out of the defenders' penalty area.
+        if (s.mode.kind == Mode_Kind::Goal_Kick && in_penalty_area(p.pos, s.mode.side)) {
+            const double edge = -attack_sign(s.mode.side) * (PITCH_HALF_LENGTH - PENALTY_AREA_LENGTH);
+            p.pos.x = edge + attack_sign(s.mode.side) * 0.5;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <charconv>
 
 namespace Field_Sensors {
@@ -52,7 +53,7 @@ void append_change(std::string& out, const Field_Player& p, const Field_Vector& 
     const Field_Vector v = target_vel - p.vel;
     const double d = std::max(distance, 1e-9);
     const double dist_chg = q * round_to(v.dot(e) / d, 0.02);
-    const double dir_chg = round_to((v.y * e.x - v.x * e.y) / d * 180.0 / M_PI, 0.1);
+    const double dir_chg = round_to((v.y * e.x - v.x * e.y) / d * 180.0 / std::numbers::pi, 0.1);
     out += ' ';
     append_number(out, dist_chg);
     out += ' ';
@@ -92,7 +93,7 @@ void append_lines(std::string& out, const Field_Player& p, bool low)
         const double normal = l.vertical ? (along > 0.0 ? 0.0 : 180.0) : (along > 0.0 ? 90.0 : -90.0);
         const double a = normalize_degrees(normal - face);
         const double perpendicular = std::fabs(l.c - from);
-        const double dist = quantize_distance(perpendicular / std::cos(a * M_PI / 180.0), FIXED_STEP);
+        const double dist = quantize_distance(perpendicular / std::cos(a * std::numbers::pi / 180.0), FIXED_STEP);
         const double dir = std::rint(a > 0.0 ? a - 90.0 : a + 90.0);
         out += " ((";
         out += l.name;

@@ -204,11 +204,14 @@ void Match_Server::run_sees(double now)
         if (c.fd < 0 || !p.present) {
             continue;
         }
+        const long period = Field_Sensors::see_period_in_grid(p.width, p.quality);
+        bool due = false;
         while (c.clock_start_ms + c.next_tick * tick_ms_ <= now) {
-            const long tick = c.next_tick++;
-            if (tick % Field_Sensors::see_period_in_grid(p.width, p.quality) == 0) {
-                send(i, Field_Sensors::see(s, p, match_.sensor_random()));
-            }
+            due = due || c.next_tick % period == 0;
+            ++c.next_tick;
+        }
+        if (due) {
+            send(i, Field_Sensors::see(s, p, match_.sensor_random()));
         }
     }
 }
@@ -246,8 +249,12 @@ void Match_Server::run()
         double wake = next_step;
         for (int i = 0; i < FIELD_PLAYERS; ++i) {
             const Client& c = clients_[i];
-            if (c.fd >= 0) {
-                wake = std::min(wake, c.clock_start_ms + c.next_tick * tick_ms_);
+            const Field_Player& p = match_.state().players[i];
+            if (c.fd >= 0 && p.present) {
+                // The next tick of the visual clock on which a see is due.
+                const long period = Field_Sensors::see_period_in_grid(p.width, p.quality);
+                const long due = (c.next_tick + period - 1) / period * period;
+                wake = std::min(wake, c.clock_start_ms + static_cast<double>(due) * tick_ms_);
             }
         }
         fds.clear();

@@ -77,17 +77,20 @@ TEST(MatchPhysics, ScriptedCommandsFollowTheFormulas)
     advance(polar(100 * 0.006, body), 100);
     check("dash 100");
 
+    // A turn counts from the next step, with the speed before that step's movement.
     f.command(L, 1, "(turn 90)");
+    EXPECT_NEAR(p.body, 0.0, EXACT);
+    f.step();
     body += 90.0 / (1.0 + 5.0 * 0.24);
     EXPECT_NEAR(p.body, body, EXACT);
-    f.step();
     advance({}, 0);
     check("turn 90 while moving");
 
     // A dash to the side keeps 0.4 of its power; turn_neck is clamped to 90 and has its own flag.
     f.command(L, 1, "(dash 100 90)(turn_neck 120)(turn_neck -10)(dash 100)");
-    EXPECT_NEAR(p.neck, 90.0, EXACT);
+    EXPECT_NEAR(p.neck, 0.0, EXACT);
     f.step();
+    EXPECT_NEAR(p.neck, 90.0, EXACT);
     advance(polar(100 * 0.006 * 0.4, body + 90), 100);
     check("dash sideways");
 
@@ -228,9 +231,9 @@ TEST(MatchPhysics, NoiseWithinBoundsAndRepeatable)
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         Test_Field f(1, 0, "play_on", {30.0, 0.0}, true, 6000, 3000, seed);
         f.command(Field_Side::Left, 1, "(turn 100)");
+        f.step();
         EXPECT_GE(f.left(1).body, 90.0 - EXACT);
         EXPECT_LE(f.left(1).body, 110.0 + EXACT);
-        f.step();
         f.command(Field_Side::Left, 1, "(dash 100)");
         const Field_Vector start = f.left(1).pos;
         f.step();

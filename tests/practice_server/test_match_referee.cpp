@@ -97,7 +97,9 @@ TEST(MatchReferee, SetPlays)
     // A goal kick ends when the ball leaves the penalty area, not at the kick.
     Test_Field k(2, 2, "goal_kick_l", {-47.0, 9.16});
     k.left(2).pos = {-47.5, 9.16};
+    k.right(2).pos = {-40.0, -15.0};  // in the penalty area, 25 m from the ball: sent out of it
     k.step();
+    EXPECT_NEAR(k.right(2).pos.x, -35.5, 1e-9);
     k.command(L, 2, "(kick 100 0)");
     EXPECT_EQ(k.state().mode.word(), "goal_kick_l");
     k.step(6);

@@ -108,8 +108,19 @@ TEST(MatchSensors, OpeningTextsAsRecorded)
     const Field_Player& p = m.state().players[r.slot];
     EXPECT_EQ(Field_Sensors::sense_body(m.state(), p), recorded[21]);
     EXPECT_EQ(Field_Sensors::fullstate(m.state(), p), recorded[22]);
-    // The first see: near objects carry their change fields; the content is the recorded one.
-    EXPECT_EQ(Field_Sensors::see(m.state(), p, m.sensor_random()).substr(0, 60), recorded[23].substr(0, 60));
+    // R2 had registered by the time of the first see.
+    EXPECT_EQ(m.register_player("(init Other (version 7.08))").reply, "(init r 2 before_kick_off)");
+    // The first see: the recorded entries with their distances and directions (the change fields
+    // beyond 20 m are drawn).
+    const std::vector<See_Entry> expected = entries_of(recorded[23]);
+    const std::vector<See_Entry> ours = entries_of(Field_Sensors::see(m.state(), p, m.sensor_random()));
+    ASSERT_EQ(expected.size(), ours.size()) << recorded[23];
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].name, ours[i].name);
+        ASSERT_GE(ours[i].values.size(), 2u);
+        EXPECT_EQ(expected[i].values[0], ours[i].values[0]) << expected[i].name;
+        EXPECT_EQ(expected[i].values[1], ours[i].values[1]) << expected[i].name;
+    }
 }
 
 // Every see recorded with a real server, rebuilt from the full state of its cycle: the same

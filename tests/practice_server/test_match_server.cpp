@@ -111,7 +111,14 @@ public:
     ~Match_Run()
     {
         server.request_stop();
-        thread.join();
+        join();
+    }
+    // Waits for the match to end by itself.
+    void join()
+    {
+        if (thread.joinable()) {
+            thread.join();
+        }
     }
     Match_Server server;
     std::thread thread;
@@ -197,8 +204,7 @@ TEST(MatchServer, ShortMatchWithBadInput)
     EXPECT_EQ(p.next_with("(hear 40 referee time_over)", 10), "(hear 40 referee time_over)");
     EXPECT_TRUE(p.next_with("(sense_body 40 "));  // sense_body goes on after time_over
     p.send("(bye)");
-    run->thread.join();
-    run->thread = std::thread([] {});
+    run->join();
     const std::vector<std::string> summary = run->server.match().summary();
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[0].rfind("team l \"A\" score 0 | 1 body 0 dropped 0 | 2 body 1 dropped 0 |", 0), 0u) << summary[0];
@@ -220,6 +226,32 @@ TEST(MatchServer, ShortMatchWithBadInput)
     const std::vector<std::string> tags = plain.tags();
     EXPECT_EQ(std::set<std::string>(tags.begin(), tags.end()).size(), 12u);
     std::remove(config.record_file.c_str());
+}
+
+TEST(MatchServer, CommandLine)
+{
+    const std::string scene = temp_file("scene");
+    std::ofstream(scene) << "time 10\nmode flying\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // part of standard error
+    } cases[] = {
+        {{"--match", "--cycles", "x"}, 1, "bad or incomplete option --cycles"},
+        {{"--match", "--step-ms"}, 1, "bad or incomplete option --step-ms"},
+        {{"--match", "--half-time", "-3"}, 1, "bad or incomplete option --half-time"},
+        {{"--match", "--bogus"}, 1, "bad or incomplete option --bogus"},
+        {{"--match", "--scene", "/nonexistent/scene"}, 1, "cannot read /nonexistent/scene"},
+        {{"--match", "--scene", scene}, 1, "line 2: bad mode line"},
+        {{"--match", "--help"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Child_Process p(program_path("practice_server"), c.args);
+        ASSERT_TRUE(p.wait(10000));
+        EXPECT_EQ(p.exit_status(), c.status) << testing::PrintToString(c.args);
+        EXPECT_NE(p.err().find(c.message), std::string::npos) << p.err();
+    }
+    std::remove(scene.c_str());
 }
 
 // A practice match of 11 + 11 mirl_player processes (the stand-in behaviour) runs to time_over:
