@@ -16,7 +16,7 @@
 
 #include "practice_server/match_sensors.h"
 #include "practice_server/practice_templates.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "practice_server/match_sensors.h"
 #include "practice_server/practice_templates.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "soccer_basic_lib/see_parser.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "match_test_field.h"

@@ -14,7 +14,7 @@
 
 #include "practice_server/match_commands.h"
 #include "practice_server/match_server.h"
-#include "practice_server/session_log.h"
+#include "session_log/session_log.h"
 #include "support/child_process.h"
 #include "support/udp_peer.h"
 
