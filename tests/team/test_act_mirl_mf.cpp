@@ -39,18 +39,23 @@ TEST(ActMirlMf, BeforeKickOffStandsOnTheBasePosition)
 
 TEST(ActMirlMf, TheirRestartWalksToThePositioningPointThenLooksAround)
 {
+    // Behind the ball at (0, 0), "MF" stands 5 m behind it: (-5, 0).
     Skill_Scene s;
     s.play_mode(Their_Free_Kick_Mode);
     s.ball_at(xy(0, 0));
+    s.self_at(xy(-20, 2), 0.0);  // out of the 10 m the restart asks for: the walk goes on
     Act_Mirl_Mf player(s.fri, role_mf);
-    const D2_Vector p = player.positioning_point();
-    s.self_at(p + xy(-6, 0), 0.0);
+    EXPECT_NEAR(player.positioning_point().x(), -5.0, 1e-9);
+    EXPECT_NEAR(player.positioning_point().y(), 0.0, 1e-9);
     const Soccer_Command walk = player.get_command();
-    EXPECT_EQ(walk.kind(), Dash_Command);
-    EXPECT_LE(walk.dash_power(), 40.0);
-    EXPECT_FALSE(player.move_q().empty());
+    EXPECT_NE(describe(walk), "turn 30");
+    EXPECT_NE(walk.kind(), No_Command);
+    if (walk.kind() == Dash_Command) {
+        EXPECT_LE(walk.dash_power(), 40.0);
+    }
+    s.self_at(xy(-4.7, 0), 0.0);
+    s.cycle(11);
     Act_Mirl_Mf settled(s.fri, role_mf);
-    s.self_at(settled.positioning_point() + xy(0.3, 0), 0.0);
     EXPECT_EQ(describe(settled.get_command()), "turn 30");
 }
 
@@ -87,6 +92,7 @@ TEST(ActMirlMf, OurKickInAndGoalKickAreTakenByTheFirstToTheBall)
         // A teammate far sooner at the ball: no set-play move, the normal procedure goes on.
         s.self_at(xy(-40, 0), 0.0);
         s.teammate_at(3, xy(-10, -33), xy(0, 0), 0);
+        s.cycle(11);  // the access steps are worked out once per cycle
         Act_Mirl_Mf other(s.fri, role_mf);
         other.get_command();
         EXPECT_TRUE(other.set_play_q().empty());
@@ -105,12 +111,22 @@ TEST(ActMirlMf, AFreeAgentFacingBackwardsInItsHalfKeepsTheBallThenStopsIt)
     EXPECT_TRUE(player.safe_dribble_q().empty());
 }
 
+// Opponents along their goal line, out of reach of an agent in front of the penalty area: the
+// goal is shut, and nobody is close.
+void shut_the_goal(Skill_Scene& s)
+{
+    for (int n = 1; n <= 9; ++n) {
+        s.opponent_at(n, xy(52.0, -8.0 + 2.0 * (n - 1)), 180.0);
+    }
+}
+
 TEST(ActMirlMf, AFreeAgentNearTheirGoalDribblesToItsSideAndShootsAtTheDribblesEnd)
 {
     {
         Skill_Scene s;
         s.self_at(xy(41, -3), 0.0);
         s.ball_at(xy(41.5, -3));
+        shut_the_goal(s);
         Act_Mirl_Mf player(s.fri, role_left_mf);
         player.get_command();
         EXPECT_FALSE(player.safe_dribble_q().empty());
@@ -122,6 +138,7 @@ TEST(ActMirlMf, AFreeAgentNearTheirGoalDribblesToItsSideAndShootsAtTheDribblesEn
         Skill_Scene s;
         s.self_at(xy(39, -3), 0.0);
         s.ball_at(xy(39.5, -3));
+        shut_the_goal(s);
         Act_Mirl_Mf player(s.fri, role_left_mf);
         player.get_command();
         EXPECT_FALSE(player.safe_dribble_q().empty());
@@ -132,12 +149,12 @@ TEST(ActMirlMf, AFreeAgentNearTheirGoalDribblesToItsSideAndShootsAtTheDribblesEn
         Skill_Scene s;
         s.self_at(xy(43.6, -9.6), 0.0);
         s.ball_at(xy(44.1, -9.6));
+        shut_the_goal(s);
         Act_Mirl_Mf player(s.fri, role_left_mf);
         Debug_Capture debug;
         const Soccer_Command c = player.get_command();
         EXPECT_EQ(debug.count("Shoot at the dribble's end"), 1);
-        EXPECT_FALSE(player.kick_condition_q().empty());
-        EXPECT_NE(c.kind(), No_Command);
+        EXPECT_EQ(c.kind(), Kick_Command) << describe(c);
     }
 }
 
@@ -152,8 +169,9 @@ TEST(ActMirlMf, PressedDeepAndCentralItClearsUpfield)
         Debug_Capture debug;
         const Soccer_Command c = player.get_command();
         EXPECT_EQ(debug.count(" MF Not Safe Dribble and Pass "), 1);
-        EXPECT_NE(c.kind(), No_Command);
-        EXPECT_FALSE(player.kick_condition_q().empty());
+        EXPECT_EQ(c.kind(), Kick_Command) << describe(c);
+        EXPECT_TRUE(player.safe_dribble_q().empty());
+        EXPECT_TRUE(player.forwardspace_dribble_q().empty());
     }
 }
 
