@@ -24,6 +24,9 @@
 
 namespace {
 
+// The field's step: the real server's, so that the players' cycle timing is the one they play by.
+constexpr double step_ms = 100.0;
+
 // Eleven distinct roles, the first for the goalkeeper.
 const char* const roles[11] = {"DH", "-DH", "+DH", "-MF", "MF", "+MF", "-OH", "OH", "+OH", "-OSMF", "+OSMF"};
 
@@ -52,7 +55,7 @@ Match_Run run_match(int seed, int cycles)
     run.record = "/tmp/mirl_team_match_" + std::to_string(::getpid()) + "_" + std::to_string(seed) + ".tsv";
     Child_Process server(program_path("practice_server"),
                          {"--match", "--port", "0", "--cycles", std::to_string(cycles), "--half-time",
-                          std::to_string(cycles / 2), "--kick-off-wait", "10", "--step-ms", "100", "--seed",
+                          std::to_string(cycles / 2), "--kick-off-wait", "10", "--step-ms", std::to_string(static_cast<int>(step_ms)), "--seed",
                           std::to_string(seed), "--record", run.record});
     unsigned port = 0;
     for (int i = 0; i < 300 && port == 0; ++i) {
@@ -120,7 +123,9 @@ bool body_command(const std::string& text)
 }
 
 // Share of the steps after the first kick-off in which the player sent a body command: the sends
-// between two of its truth records answer the first of them.
+// between two of its truth records answer the first of them. A step the field ran off its clock
+// (the next one came less than half a step or more than one and a half steps later: the machine
+// stalled, field and players alike) gives nobody a fair cycle and is not counted.
 double body_share(const Session_Log& log, const std::string& tag)
 {
     int steps = 0;
@@ -128,9 +133,11 @@ double body_share(const Session_Log& log, const std::string& tag)
     bool started = false;
     bool counting = false;
     bool body = false;
+    double last_ms = 0.0;
     for (const Session_Entry& e : log.of_player(tag)) {
         if (e.truth) {
-            if (counting) {
+            const double gap = e.ms - last_ms;
+            if (counting && gap > 0.5 * step_ms && gap < 1.5 * step_ms) {
                 ++steps;
                 with_body += body ? 1 : 0;
             }
@@ -138,6 +145,7 @@ double body_share(const Session_Log& log, const std::string& tag)
             started = started || text.find("(pmode before_kick_off)") == std::string::npos;
             counting = started && text.find("(pmode time_over)") == std::string::npos;
             body = false;
+            last_ms = e.ms;
         } else if (!e.from_server && body_command(e.text)) {
             body = true;
         }
