@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A practice match of the team on the practice field, recorded with the truth of every cycle:
-#   scripts/team_match.sh SEED CYCLES OPPONENT [RECORD_FILE] [STEP_MS]
+#   scripts/team_match.sh SEED CYCLES OPPONENT [RECORD_FILE] [STEP_MS] [PLAYER_PROGRAM]
 # OPPONENT "team": the team against itself (left "Mirl", right "Other"); "stand": eleven players
 # that stand where the field placed them (mirl_drill stand). Prints the field's summary and the
-# exit status of every player; players' standard error goes to RECORD_FILE.err.
+# exit status of every player; players' standard error goes to RECORD_FILE.err. Figures of the
+# recording: scripts/match_figures.py RECORD_FILE STEP_MS.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build/bin
@@ -12,6 +13,7 @@ cycles=${2:-6000}
 opponent=${3:-team}
 record=${4:-/tmp/team_match_$seed.tsv}
 step=${5:-20}
+player=${6:-$bin/mirl_player}
 half=$((cycles / 2))
 roles=("" DH -DH +DH -MF MF +MF -OH OH +OH -OSMF)
 
@@ -31,7 +33,7 @@ pids=()
 for n in $(seq 1 11); do
     args=(-p "$port" -t Mirl)
     [ "$n" = 1 ] && args+=(-g -R MF) || args+=(-R "${roles[$((n - 1))]}")
-    "$bin/mirl_player" "${args[@]}" >"$record.L$n.out" 2>>"$record.err" &
+    "$player" "${args[@]}" >"$record.L$n.out" 2>>"$record.err" &
     pids+=($!)
 done
 for n in $(seq 1 11); do
@@ -40,7 +42,7 @@ for n in $(seq 1 11); do
     else
         args=(-p "$port" -t Other)
         [ "$n" = 1 ] && args+=(-g -R MF) || args+=(-R "${roles[$((n - 1))]}")
-        "$bin/mirl_player" "${args[@]}" >"$record.R$n.out" 2>>"$record.err" &
+        "$player" "${args[@]}" >"$record.R$n.out" 2>>"$record.err" &
     fi
     pids+=($!)
 done
