@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A practice match of the team on the practice field, recorded with the truth of every cycle:
-#   scripts/team_match.sh SEED CYCLES OPPONENT [RECORD_FILE] [STEP_MS] [PLAYER_PROGRAM]
+#   scripts/team_match.sh SEED CYCLES OPPONENT [RECORD_FILE] [STEP_MS] [PLAYER_PROGRAM] [SCENE_FILE]
 # OPPONENT "team": the team against itself (left "Mirl", right "Other"); "stand": eleven players
 # that stand where the field placed them (mirl_drill stand). Prints the field's summary and the
 # exit status of every player; players' standard error goes to RECORD_FILE.err. Figures of the
@@ -14,12 +14,14 @@ opponent=${3:-team}
 record=${4:-/tmp/team_match_$seed.tsv}
 step=${5:-20}
 player=${6:-$bin/mirl_player}
+scene=()
+[ -n "${7:-}" ] && scene=(--scene "$7")
 half=$((cycles / 2))
 roles=("" DH -DH +DH -MF MF +MF -OH OH +OH -OSMF)
 
 out=$(mktemp)
 "$bin/practice_server" --match --port 0 --cycles "$cycles" --half-time "$half" --kick-off-wait 10 \
-    --step-ms "$step" --seed "$seed" --record "$record" >"$out" 2>&1 &
+    --step-ms "$step" --seed "$seed" "${scene[@]}" --record "$record" >"$out" 2>&1 &
 server=$!
 port=""
 for _ in $(seq 200); do

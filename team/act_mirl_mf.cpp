@@ -206,8 +206,10 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
             return true;
         }
         if (!at_ball) {
+            // The goal kick's ball lies far from everyone at our goal: run there at full power.
+            const double power = mode == Our_Goal_Kick_Mode ? SServer_Param::max_power() : 30.0;
             return first_of_team() &&
-                   push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, 30.0), out);
+                   push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, power), out);
         }
         pass_ratio_check_.set_mode(3);
         const int n = pass_ratio_check_.target(fri);
