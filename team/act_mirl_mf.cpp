@@ -1,5 +1,6 @@
 #include "team/act_mirl_mf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -83,7 +84,8 @@ double Act_Mirl_Mf::positioning_dash_power() const
 double Act_Mirl_Mf::reduced_dash_power(double stamina)
 {
     const double max_power = SServer_Param::max_power();
-    const double p = max_power * 0.367 * std::exp(std::max(stamina, 0.0) / 4000.0);
+    const double full = std::max(SServer_Param::stamina_max(), 1.0);
+    const double p = max_power * 0.367 * std::exp(std::clamp(stamina, 0.0, full) / full);
     return std::min(p, max_power);
 }
 

@@ -35,7 +35,8 @@ public:
     double positioning_dash_power() const;
 
     // The dash power of a run to a ball a rival reaches first: falls with stamina,
-    // max_power × 0.367 × e^(stamina / 4000), at most max_power (about 48 at 1100, 100 at 4000).
+    // max_power × 0.367 × e^(stamina / stamina_max), at most max_power (just under it at full
+    // stamina, 37 % of it with none).
     static double reduced_dash_power(double stamina);
     // The step of the quickest rival (opponent or unknown player), -1 when neither can reach the
     // ball.

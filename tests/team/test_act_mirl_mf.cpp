@@ -9,6 +9,7 @@
 #include "actions/action_fixtures.h"
 #include "actions/skill_scene.h"
 #include "soccer_basic_lib/play_mode.h"
+#include "soccer_basic_lib/sserver_param.h"
 #include "team/act_mirl_mf.h"
 
 namespace {
@@ -238,15 +239,17 @@ TEST(ActMirlMf, RivalStepIsTheQuickerOfOpponentAndUnknownPlayer)
 
 TEST(ActMirlMf, ReducedDashPowerFallsWithStamina)
 {
+    const double full = SServer_Param::stamina_max();
     double last = 0.0;
-    for (const double stamina : {1100.0, 1400.0, 2000.0, 3000.0, 3990.0}) {
-        const double p = Act_Mirl_Mf::reduced_dash_power(stamina);
-        EXPECT_GT(p, last);
-        EXPECT_LT(p, 100.0);
+    for (const double share : {0.0, 0.14, 0.3, 0.5, 0.75, 0.99}) {
+        const double p = Act_Mirl_Mf::reduced_dash_power(share * full);
+        EXPECT_GT(p, last) << share;
+        EXPECT_LT(p, 100.0) << share;
+        EXPECT_NEAR(p, 36.7 * std::exp(share), 1e-9) << share;
         last = p;
     }
-    EXPECT_NEAR(Act_Mirl_Mf::reduced_dash_power(1100.0), 36.7 * std::exp(0.275), 1e-9);
-    EXPECT_EQ(Act_Mirl_Mf::reduced_dash_power(4000.0), 36.7 * std::exp(1.0) > 100.0 ? 100.0 : 36.7 * std::exp(1.0));
+    EXPECT_NEAR(Act_Mirl_Mf::reduced_dash_power(full), 36.7 * std::exp(1.0), 1e-9);
+    EXPECT_NEAR(Act_Mirl_Mf::reduced_dash_power(2.0 * full), 36.7 * std::exp(1.0), 1e-9);
 }
 
 TEST(ActMirlMf, EveryCycleEndsWithANeckTurnAttached)
