@@ -53,7 +53,7 @@ const Field_Recog_Interface& attack()
     static const Placement mates[11] = {{-50, 0}, {-10, -20}, {-12, -6}, {-12, 6}, {-10, 20}, {14, -18},
                                         {5, 0},   {16, 12},  {18, -4},  {19, 4},  {13, 25}};
     static const Placement opponents[11] = {{50, 0},  {20, -20}, {21, -6}, {21, 6}, {20, 20}, {12, -10},
-                                            {13, 2},  {11, 14},  {30, -8}, {30, 8}, {35, 0}};
+                                            {13, 2},  {11, 14},  {18, -8}, {18, 8}, {21, 0}};
     static const Field_Recog_Interface fri(full_field(mates, opponents));
     return fri;
 }
