@@ -147,7 +147,7 @@ int Recorded_Session_Transport::receive(std::string& out, bool wait, bool update
         if (observer_) {
             observer_(e);
         }
-        if (!e.from_server || (withheld_ && withheld_(e.text))) {
+        if (!e.from_server || (e.truth && !deliver_truth_) || (withheld_ && withheld_(e.text))) {
             continue;
         }
         last_receive_ = clock_;
@@ -189,6 +189,7 @@ Replay_Summary replay_player(const Session_Log& log, const std::string& tag, con
     if (!options.deliver_full_state) {
         transport.set_withheld([](const std::string& text) { return starts_with(text, "(fullstate "); });
     }
+    transport.set_deliver_truth(options.true_view && options.deliver_full_state);
 
     // Registration: the recorded reply read by the connection's own handshake.
     if (connection.init(summary.team, summary.goalie, summary.init, 7, 0) == -1 || summary.init.player_number < 1 ||

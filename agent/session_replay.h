@@ -33,6 +33,9 @@ public:
     void set_observer(std::function<void(const Session_Entry&)> observer) { observer_ = std::move(observer); }
     // Server texts for which this gives true are passed over, not received.
     void set_withheld(std::function<bool(const std::string&)> withheld) { withheld_ = std::move(withheld); }
+    // Full-state texts that the practice field recorded as the truth but never sent are observed
+    // only, unless this asks for them to be received as well (a true-view replay).
+    void set_deliver_truth(bool deliver) { deliver_truth_ = deliver; }
 
     bool valid() const override { return !closed_; }
     bool responsive() const override;
@@ -51,6 +54,7 @@ private:
     int timeout_usec_;
     std::function<void(const Session_Entry&)> observer_;
     std::function<bool(const std::string&)> withheld_;
+    bool deliver_truth_ = false;
     Time_Value clock_;
     Time_Value last_receive_;
     bool received_ = false;

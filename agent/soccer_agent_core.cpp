@@ -1,12 +1,13 @@
 #include "agent/soccer_agent_core.h"
 
-#include <unistd.h>
-
+#include <algorithm>
+#include <climits>
 #include <iostream>
 
 #include "debug_view/client_debug_view.h"
 #include "debug_view/debug_client_connection.h"
 #include "generic_library/debug_stream.h"
+#include "generic_library/termination_request.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "soccer_basic_lib/sserver_player_connection.h"
 #include "world_model/field_recog_abstract.h"
@@ -15,14 +16,14 @@
 namespace {
 int elapsed_msec(const Time_Value& later, const Time_Value& earlier)
 {
-    return (later - earlier).normalized().total_msec();
+    return static_cast<int>(std::clamp<int64_t>((later - earlier).total_msec(), INT_MIN, INT_MAX));
 }
 
 // A stagger of 0 to 299 ms so that the field players of one team do not register at one instant.
 void stagger()
 {
     const Time_Value now = Time_Value::now();
-    ::usleep(static_cast<useconds_t>(now.usec() % 300) * 1000u);
+    Termination_Request::pause_usec(static_cast<long long>(now.usec() % 300) * 1000);
 }
 }  // namespace
 
@@ -56,7 +57,7 @@ int Soccer_Agent_Core::init(const std::string& team_name, bool goalie, Init_Info
         }
         if (attempt < attempts) {
             std::cerr << "not registered. (Retrying)" << std::endl;
-            ::sleep(1);
+            Termination_Request::pause_usec(1000000);
         } else {
             std::cerr << "not registered." << std::endl;
         }
@@ -76,7 +77,7 @@ int Soccer_Agent_Core::reconnect(const std::string& team_name, int player_number
         }
         if (attempt < attempts) {
             std::cerr << "not registered. (Retrying)" << std::endl;
-            ::sleep(1);
+            Termination_Request::pause_usec(1000000);
         } else {
             std::cerr << "not registered." << std::endl;
         }
@@ -101,11 +102,8 @@ void Soccer_Agent_Core::step()
         dout << "\n" << std::endl;
     }
     send_debug_view();
-    target_teammate_set_ = false;
-    target_point_set_ = false;
-    comment_set_ = false;
 
-    while (connection_->responsive()) {
+    while (connection_->responsive() && !Termination_Request::requested()) {
         if (ready()) {
             after_action_reset();
             break;
@@ -129,15 +127,6 @@ void Soccer_Agent_Core::send_debug_view()
 {
     if (debug_connection_ == nullptr || !debug_view_) {
         return;
-    }
-    if (target_teammate_set_) {
-        debug_view_->set_target_teammate(target_teammate_);
-    }
-    if (target_point_set_) {
-        debug_view_->set_target_point(target_point_);
-    }
-    if (comment_set_) {
-        debug_view_->set_message(comment_);
     }
     const std::string text = debug_view_->to_string();
     if (!text.empty()) {
@@ -187,6 +176,7 @@ Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Senso
     case Sensor_Message::Sense_Body_Message:
         sync_.sense_body_time = m.time;
         sync_.sense_body_arrival = now;
+        sync_.sense_body_arrived = true;
         if (sync_.see_time != -1) {
             sync_.ready = true;
         }
@@ -197,6 +187,12 @@ Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Senso
             if (sync_.sense_body_time != -1) {
                 sync_.ready = true;
             }
+        }
+        // The delay after the sense_body tells where this see falls in the cycle; before the first
+        // sense_body there is nothing to measure it from.
+        if (!sync_.sense_body_arrived) {
+            d.skip = narrow_low;
+            break;
         }
         const int delay = elapsed_msec(now, sync_.sense_body_arrival);
         if (delay <= 14) {
@@ -336,22 +332,11 @@ int Soccer_Agent_Core::send_with_wait(const Soccer_Command& c, bool wait)
     return connection_->send(c, wait);
 }
 
-void Soccer_Agent_Core::set_target_teammate(int number)
+void Soccer_Agent_Core::annotate_debug_view(const Debug_Annotations& annotations)
 {
-    target_teammate_set_ = true;
-    target_teammate_ = number;
-}
-
-void Soccer_Agent_Core::set_target_point(const D2_Vector& point)
-{
-    target_point_set_ = true;
-    target_point_ = point;
-}
-
-void Soccer_Agent_Core::set_comment(const std::string& comment)
-{
-    comment_set_ = true;
-    comment_ = comment;
+    if (debug_view_) {
+        debug_view_->set_annotations(annotations);
+    }
 }
 
 int Soccer_Agent_Core::bye()

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "debug_view/client_debug_view.h"
-#include "generic_library/d2_vector.h"
 #include "generic_library/ref_count_ptr.h"
 #include "generic_library/time_value.h"
 #include "soccer_basic_lib/init_info.h"
@@ -30,6 +29,8 @@ struct View_Mode_Synchronizer {
     int see_time = -1;
     int full_state_time = -1;
     bool ready = false;
+    // When the last sense_body arrived; meaningful once one has (the see-delay rule waits for it).
+    bool sense_body_arrived = false;
     Time_Value sense_body_arrival;
 };
 
@@ -58,9 +59,9 @@ public:
     int send_command(const Soccer_Command& c, int interval_usec);
     int send_with_wait(const Soccer_Command& c, bool wait);
 
-    void set_target_teammate(int number);
-    void set_target_point(const D2_Vector& point);
-    void set_comment(const std::string& comment);
+    // The behaviour's annotations of the cycle just decided go into that cycle's belief record,
+    // sent at the start of the next step (nothing without a debug connection).
+    void annotate_debug_view(const Debug_Annotations& annotations);
 
     int bye();
     bool game_over() const;
@@ -86,7 +87,7 @@ private:
     void note_sent(const Soccer_Command& c, const Time_Value& now);
     void note_neck(const Soccer_Command& c, const Time_Value& now);
     void deliver(const Sensor_Message& m, const Time_Value& now);
-    // Sends the belief record prepared in the last step, with this cycle's annotations.
+    // Sends the belief record prepared in the last step, with its decision's annotations.
     void send_debug_view();
 
     ref_count_ptr<SServer_Param> params_;
@@ -98,11 +99,4 @@ private:
     ref_count_ptr<Client_Debug_View> debug_view_;
     View_Mode_Synchronizer sync_;
     bool view_mode_tuning_ = true;
-
-    bool target_teammate_set_ = false;
-    int target_teammate_ = 0;
-    bool target_point_set_ = false;
-    D2_Vector target_point_;
-    bool comment_set_ = false;
-    std::string comment_;
 };

@@ -1,6 +1,7 @@
 #include "agent/soccer_agent_environment.h"
 
-#include <csignal>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -8,15 +9,20 @@
 
 #include "actions/command_queue.h"
 #include "generic_library/debug_stream.h"
+#include "generic_library/termination_request.h"
 
 namespace {
-// SIGHUP, SIGINT, SIGQUIT: say goodbye on every connection and end normally.
-extern "C" void on_terminate_signal(int)
+// Run when SIGHUP, SIGINT or SIGQUIT has been noticed (in normal context, not in the handler): say
+// goodbye on every open connection, let go of what was written, and end normally.
+void say_goodbye_and_leave()
 {
     static const char bye[] = "(bye)\n";
     for (const auto& c : Soccer_Agent_Environment::connection_registry()) {
         c->send_from_signal(bye, sizeof bye - 1);
     }
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
     std::exit(0);
 }
 }  // namespace
@@ -61,14 +67,9 @@ bool Soccer_Agent_Environment::construct(const Soccer_Option_Analyser& options)
     }
     connection_registry().insert(connection_);
 
-    struct sigaction action {};
-    action.sa_handler = on_terminate_signal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGHUP, SIGINT, SIGQUIT}) {
-        if (::sigaction(sig, &action, nullptr) != 0) {
-            std::cerr << "signal: " << std::strerror(errno) << std::endl;
-            return false;
-        }
+    if (!Termination_Request::install(say_goodbye_and_leave)) {
+        std::cerr << "signal: " << std::strerror(errno) << std::endl;
+        return false;
     }
 
     core_.reset(new Soccer_Agent_Core(params_, connection_.get(), options.true_view()));
@@ -163,15 +164,7 @@ void Soccer_Agent_Environment::step()
         return;
     }
     // The behaviour's annotations of the cycle just decided go with that cycle's belief record.
-    if (interface_->has_target_teammate()) {
-        core_->set_target_teammate(interface_->target_teammate());
-    }
-    if (interface_->has_target_point()) {
-        core_->set_target_point(interface_->target_point());
-    }
-    if (interface_->has_comment()) {
-        core_->set_comment(interface_->comment());
-    }
+    core_->annotate_debug_view(interface_->annotations());
     core_->step();
 }
 
@@ -203,6 +196,8 @@ void Soccer_Agent_Environment::run()
 {
     try {
         while (alive()) {
+            // A signal that came while the cycle was being decided is honoured here at the latest.
+            Termination_Request::honour();
             step();
             // A step that ended the game or found the server silent brought no cycle to decide on.
             if (alive() && action_ && !action_->finished()) {

@@ -44,7 +44,7 @@ public:
 
     const Init_Info& init_info() const { return init_info_; }
 
-    // The connections the signal handler says "(bye)" on.
+    // The connections that get a "(bye)" when SIGHUP, SIGINT or SIGQUIT ends the process.
     static std::set<ref_count_ptr<SServer_Player_Connection>>& connection_registry();
 
 private:

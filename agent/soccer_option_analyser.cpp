@@ -3,6 +3,27 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "soccer_basic_lib/aural_body_parsers.h"
+
+namespace {
+// The registration sends the minor number in two digits.
+constexpr int LARGEST_MINOR = 99;
+
+// Only versions whose messages the parsers read: with any other the server would talk in a form
+// the player never understands, and it would stand still for the whole match.
+bool readable_version(int major, int minor)
+{
+    return OLDEST_READABLE_PROTOCOL <= major && major <= NEWEST_READABLE_PROTOCOL && 0 <= minor &&
+           minor <= LARGEST_MINOR;
+}
+
+void report_supported_versions(std::ostream& out)
+{
+    out << "supported protocol versions: " << OLDEST_READABLE_PROTOCOL << ".00 to " << NEWEST_READABLE_PROTOCOL
+        << "." << LARGEST_MINOR << std::endl;
+}
+}  // namespace
+
 int Soccer_Server_Version_Option_Descripter::analyze(const std::vector<std::string>& rest)
 {
     if (rest.empty()) {
@@ -21,15 +42,17 @@ int Soccer_Server_Version_Option_Descripter::analyze(const std::vector<std::stri
     if (!Option_Analyser::read_whole_integer(word.substr(0, dot), &major)) {
         return error();
     }
-    if (dot == std::string::npos) {
-        *major_ = major;
-        *minor_ = 0;
-        return 1;
-    }
-    const std::string minor_text = word.substr(dot + 1);
     int minor = 0;
-    if (minor_text.empty() || !Option_Analyser::read_whole_integer(minor_text, &minor)) {
-        return error();
+    if (dot != std::string::npos) {
+        const std::string minor_text = word.substr(dot + 1);
+        if (minor_text.empty() || !Option_Analyser::read_whole_integer(minor_text, &minor)) {
+            return error();
+        }
+    }
+    if (!readable_version(major, minor)) {
+        error();
+        report_supported_versions(std::cerr);
+        return -1;
     }
     *major_ = major;
     *minor_ = minor;
@@ -89,7 +112,8 @@ void Soccer_Option_Analyser::usage(std::ostream& out) const
         << "  -g, --goalie" << std::endl
         << "  -f, --field-player" << std::endl
         << "  -c, --online-coach" << std::endl
-        << "  -v, --server-version MAJOR[.MINOR]" << std::endl
+        << "  -v, --server-version MAJOR[.MINOR]  (" << OLDEST_READABLE_PROTOCOL << " to " << NEWEST_READABLE_PROTOCOL
+        << ")" << std::endl
         << "  -R, --role ROLE" << std::endl
         << "  -T, --true-view" << std::endl
         << "  -D, --debug" << std::endl;

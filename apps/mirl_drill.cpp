@@ -1,6 +1,7 @@
 // mirl_drill: the player's start-up, connection, cycle and world model with one chosen skill as
 // its top-level behaviour, to watch a skill alone on a field:
 //     mirl_drill [player options] [--limit N] DRILL [ARGS]
+// The skill starts in the first cycle in which the player knows its position and body direction.
 // It prints "drill finished at cycle T" and exits 0 when the skill has finished, or "drill gave up
 // at cycle T" and exits 3 after N decided cycles (300 by default); game over and a silent server
 // end it as they end mirl_player.
@@ -23,6 +24,7 @@
 #include "actions/skills/searching.h"
 #include "actions/skills/self_and_ball_search.h"
 #include "actions/skills/shooting.h"
+#include "actions/skills/skill_readings.h"
 #include "actions/skills/turning.h"
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
@@ -355,11 +357,14 @@ int main(int argc, char** argv)
             if (!environment.alive()) {
                 break;
             }
-            if (!skill || drill.per_cycle) {
+            const int cycle = fri.time().cycle;
+            // The skill starts once the player knows where it stands and which way it faces: the
+            // first cycles after registration may bring a sight before the first full picture.
+            const bool started = skill || (skill_readings::self_located(fri) && fri.self().body_direction().valid());
+            if (started && (!skill || drill.per_cycle)) {
                 skill = ref_count_ptr<Soccer_Action>(drill.make(fri));
             }
-            const int cycle = fri.time().cycle;
-            if (skill->finished()) {
+            if (started && skill->finished()) {
                 std::cout << "drill finished at cycle " << cycle << std::endl;
                 return 0;
             }
@@ -368,7 +373,9 @@ int main(int argc, char** argv)
                 return EXIT_GAVE_UP;
             }
             ++decided;
-            environment.send_command(skill->command());
+            if (started) {
+                environment.send_command(skill->command());
+            }
         }
     } catch (const Command_Queue::Empty_Queue_Pop_Exception&) {
         std::cerr << "empty queue popped!!" << std::endl;

@@ -65,7 +65,9 @@ int main(int argc, char** argv)
         std::cerr << "mirl_replay: cannot read " << positional[0] << std::endl;
         return 1;
     }
-    const Session_Log log = Session_Log::read_file(positional[0]);
+    // The practice field's recorded truth is read too: it is the truth of each cycle, and the
+    // full state a true-view replay acts on.
+    const Session_Log log = Session_Log::read_file(positional[0], true);
     const std::string& tag = positional[1];
 
     const Replay_Summary summary = replay_player(log, tag, options, [](const Replay_Step& step) {

@@ -1,6 +1,7 @@
 // practice_server: the stand-in soccer server for end-to-end runs of one player on 127.0.0.1.
 #include "practice_server/match_server.h"
 #include "practice_server/practice_server.h"
+#include "soccer_basic_lib/read_number.h"
 
 #include <csignal>
 #include <cstdio>
@@ -68,9 +69,13 @@ void usage(std::ostream& out)
 
 bool read_number(const char* text, double& value)
 {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0';
+    const std::string word(text);
+    const auto [ok, v] = read_real(word);
+    if (word.empty() || !ok) {
+        return false;
+    }
+    value = v;
+    return true;
 }
 
 bool read_whole(const char* text, double& value, double min, double max)

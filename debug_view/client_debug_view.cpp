@@ -2,18 +2,14 @@
 #include "debug_view/client_debug_view.h"
 
 #include <cassert>
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <iostream>
 #include <sstream>
 
 #include "generic_library/angle.h"
 #include "generic_library/d2_region.h"
+#include "soccer_basic_lib/text_scanner.h"
 
 namespace {
 
@@ -43,92 +39,62 @@ private:
     Slot(Kind k, void* p) : kind(k), target(p) {}
 };
 
-bool is_blank(char c)
+// Matches a scanf-like pattern at the scanner: a blank in the pattern matches any run of white
+// space (also none), '%' stands for the next slot, anything else matches itself. Every pattern
+// also skips white space first, so elements may be separated by any spacing; numbers skip the
+// blanks before them, words do not. On success the scanner moves past the match; on failure it
+// stays (slots already read keep their values).
+bool scan(Text_Scanner& in, std::string_view pattern, std::initializer_list<Slot> slots = {})
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-// Matches a scanf-like pattern at p (a NUL-terminated text): a blank in the pattern matches any
-// run of white space (also none), '%' stands for the next slot, anything else matches itself.
-// Every pattern also skips white space first, so elements may be separated by any spacing. On
-// success p moves past the match; on failure it stays.
-bool scan(const char*& p, const char* pattern, std::initializer_list<Slot> slots = {})
-{
-    const char* q = p;
+    Text_Scanner s = in;
     auto slot = slots.begin();
-    auto skip = [&q] {
-        while (is_blank(*q)) {
-            ++q;
+    s.skip_blanks();
+    while (!pattern.empty()) {
+        const std::size_t percent = pattern.find('%');
+        if (!s.expect(pattern.substr(0, percent))) {
+            return false;
         }
-    };
-    skip();
-    for (const char* f = pattern; *f != '\0'; ++f) {
-        if (*f == ' ') {
-            skip();
-            continue;
+        if (percent == std::string_view::npos) {
+            break;
         }
-        if (*f != '%') {
-            if (*q != *f) {
-                return false;
-            }
-            ++q;
-            continue;
-        }
+        pattern.remove_prefix(percent + 1);
         if (slot == slots.end()) {
             return false;
         }
-        const Slot s = *slot++;
-        switch (s.kind) {
+        const Slot target = *slot++;
+        switch (target.kind) {
         case Slot::Int:
         case Slot::Long: {
-            skip();
-            if (!(std::isdigit(static_cast<unsigned char>(*q)) ||
-                  ((*q == '-' || *q == '+') && std::isdigit(static_cast<unsigned char>(q[1]))))) {
-                return false;
-            }
-            char* e = nullptr;
-            errno = 0;
-            const long v = std::strtol(q, &e, 10);
             // The value must fit; a time must also fit the 32-bit cycle.
-            if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+            int v = 0;
+            if (!s.read_int32(v)) {
                 return false;
             }
-            if (s.kind == Slot::Int) {
-                *static_cast<int*>(s.target) = static_cast<int>(v);
+            if (target.kind == Slot::Int) {
+                *static_cast<int*>(target.target) = v;
             } else {
-                *static_cast<long*>(s.target) = v;
+                *static_cast<long*>(target.target) = v;
             }
-            q = e;
             break;
         }
-        case Slot::Real: {
-            skip();
-            char* e = nullptr;
-            const double v = std::strtod(q, &e);
-            if (e == q || !std::isfinite(v)) {
+        case Slot::Real:
+            if (!s.read_real(*static_cast<double*>(target.target))) {
                 return false;
             }
-            *static_cast<double*>(s.target) = v;
-            q = e;
             break;
-        }
         case Slot::Word:
         case Slot::Quoted: {
-            const char* start = q;
-            const bool quoted = s.kind == Slot::Quoted;
-            while (*q != '\0' && static_cast<std::size_t>(q - start) < WORD_WIDTH &&
-                   (quoted ? *q != '"' : (*q != ')' && *q != ' '))) {
-                ++q;
-            }
-            if (q == start && !quoted) {
+            const bool quoted = target.kind == Slot::Quoted;
+            const std::string_view word = s.read_until(WORD_WIDTH, quoted ? std::string_view("\"") : std::string_view(") "));
+            if (word.empty() && !quoted) {
                 return false;
             }
-            static_cast<std::string*>(s.target)->assign(start, q);
+            static_cast<std::string*>(target.target)->assign(word);
             break;
         }
         }
     }
-    p = q;
+    in = s;
     return true;
 }
 
@@ -151,16 +117,16 @@ void set_coordinate(Vector_Estimate& e, double x, double y)
 // The accuracy a parsed comment stands for: the number it holds, else 0 (fresh).
 std::int32_t accuracy_of(const std::string& comment)
 {
-    const char* p = comment.c_str();
+    Text_Scanner p(comment);
     int v = 0;
-    if (scan(p, "%", {&v}) && *p == '\0') {
+    if (scan(p, "%", {&v}) && p.at_end()) {
         return v;
     }
     return FRESH_ACCURACY;
 }
 
 // One "(teammate ...)" or "(opponent ...)" element after its opening words.
-bool parse_player(const char*& p, Snapshot::Player_List& list, std::array<std::string, MAX_PLAYER>& comments)
+bool parse_player(Text_Scanner& p, Snapshot::Player_List& list, std::array<std::string, MAX_PLAYER>& comments)
 {
     int number = -1;
     bool coordinate = false;
@@ -250,7 +216,7 @@ bool parse_view_mode(const std::string& width_word, const std::string& quality_w
     return true;
 }
 
-bool parse_self(const char*& p, Snapshot& s)
+bool parse_self(Text_Scanner& p, Snapshot& s)
 {
     bool numbered = false;
     bool body_given = false;
@@ -321,8 +287,9 @@ bool parse_self(const char*& p, Snapshot& s)
     return true;
 }
 
-bool parse_ball(const char*& p, Snapshot& s, std::string& comment)
+bool parse_ball(Text_Scanner& p, Snapshot& s)
 {
+    std::string comment;
     for (;;) {
         double x = 0.0;
         double y = 0.0;
@@ -377,36 +344,6 @@ const std::string& Client_Debug_View::opponent_comment(int num) const
 {
     assert(1 <= num && num <= MAX_PLAYER);
     return opponent_comments_[static_cast<std::size_t>(num - 1)];
-}
-
-void Client_Debug_View::set_teammate_comment(int num, const std::string& c)
-{
-    assert(1 <= num && num <= MAX_PLAYER);
-    teammate_comments_[static_cast<std::size_t>(num - 1)] = c;
-}
-
-void Client_Debug_View::set_opponent_comment(int num, const std::string& c)
-{
-    assert(1 <= num && num <= MAX_PLAYER);
-    opponent_comments_[static_cast<std::size_t>(num - 1)] = c;
-}
-
-void Client_Debug_View::set_target_teammate(int num)
-{
-    target_teammate_ = num;
-    target_teammate_set_ = true;
-}
-
-void Client_Debug_View::set_target_point(const D2_Vector& p)
-{
-    target_point_ = p;
-    target_point_set_ = true;
-}
-
-void Client_Debug_View::set_message(const std::string& m)
-{
-    message_ = m;
-    message_set_ = true;
 }
 
 std::string Client_Debug_View::to_string() const
@@ -477,16 +414,16 @@ std::string Client_Debug_View::to_string() const
         write_vector(os, p.coordinate.value);
         os << "))";
     }
-    if (target_teammate_set_) {
-        os << " (unofficial-target-teammate " << target_teammate_ << ")";
+    if (annotations_.target_teammate) {
+        os << " (unofficial-target-teammate " << *annotations_.target_teammate << ")";
     }
-    if (target_point_set_) {
+    if (annotations_.target_point) {
         os << " (unofficial-target-point ";
-        write_vector(os, target_point_);
+        write_vector(os, *annotations_.target_point);
         os << ")";
     }
-    if (message_set_) {
-        os << " (unofficial-message \"" << message_ << "\")";
+    if (annotations_.comment) {
+        os << " (unofficial-message \"" << *annotations_.comment << "\")";
     }
     os << ")";
     return os.str();
@@ -494,9 +431,8 @@ std::string Client_Debug_View::to_string() const
 
 bool Client_Debug_View::parse(std::string_view text)
 {
-    // Work on a NUL-terminated copy cut at the first NUL, so that the scanners never read past it.
-    const std::string owned(text.substr(0, text.find('\0')));
-    const char* p = owned.c_str();
+    // The record ends at the first NUL byte.
+    Text_Scanner p(text.substr(0, text.find('\0')));
     if (!scan(p, " ( ( debug ( format-version 1 ) ) ")) {
         fail_message("bad format-version");
         return false;
@@ -504,13 +440,7 @@ bool Client_Debug_View::parse(std::string_view text)
     ref_count_ptr<Snapshot> s(new Snapshot(param_));
     std::array<std::string, MAX_PLAYER> teammate_comments;
     std::array<std::string, MAX_PLAYER> opponent_comments;
-    std::string comment;
-    int target_teammate = -1;
-    bool target_teammate_set = false;
-    D2_Vector target_point(D2_Vector::XY, 0.0, 0.0);
-    bool target_point_set = false;
-    std::string message;
-    bool message_set = false;
+    Debug_Annotations annotations;
     for (;;) {
         long cycle = 0;
         double x = 0.0;
@@ -533,7 +463,7 @@ bool Client_Debug_View::parse(std::string_view text)
         } else if (scan(p, " ( time % ) ", {&cycle})) {
             s->game_state.time = S_Time(static_cast<std::int32_t>(cycle), 0);
         } else if (scan(p, " ( ball ")) {
-            if (!parse_ball(p, *s, comment)) {
+            if (!parse_ball(p, *s)) {
                 return false;
             }
         } else if (scan(p, " ( self ")) {
@@ -541,31 +471,22 @@ bool Client_Debug_View::parse(std::string_view text)
                 return false;
             }
         } else if (scan(p, " ( unofficial-target-teammate % ) ", {&n})) {
-            target_teammate = n;
-            target_teammate_set = true;
+            annotations.target_teammate = n;
         } else if (scan(p, " ( unofficial-target-point % % ) ", {&x, &y})) {
-            target_point = D2_Vector(D2_Vector::XY, x, y);
-            target_point_set = true;
+            annotations.target_point = D2_Vector(D2_Vector::XY, x, y);
         } else if (scan(p, " ( unofficial-message \"%\" ) ", {Slot::quoted(&word)})) {
-            message = word;
-            message_set = true;
+            annotations.comment = word;
         } else {
             break;
         }
     }
     // The closing parenthesis, then the end of the text or one line end.
-    if (!scan(p, " )") || !(std::strcmp(p, "") == 0 || std::strcmp(p, "\n") == 0)) {
+    if (!scan(p, " )") || !(p.at_end() || p.rest() == "\n")) {
         return false;
     }
     snapshot_ = s;
-    comment_ = comment;
     teammate_comments_ = teammate_comments;
     opponent_comments_ = opponent_comments;
-    target_teammate_ = target_teammate;
-    target_teammate_set_ = target_teammate_set;
-    target_point_ = target_point;
-    target_point_set_ = target_point_set;
-    message_ = message;
-    message_set_ = message_set;
+    annotations_ = annotations;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "generic_library/d2_vector.h"
 #include "generic_library/ref_count_ptr.h"
 #include "soccer_basic_lib/s_side.h"
+#include "world_model/debug_annotations.h"
 #include "world_model/field_recog_abstract.h"
 
 class SServer_Param;
@@ -23,27 +24,16 @@ public:
 
     // The snapshot described; null when there is nothing to describe.
     const ref_count_ptr<const Snapshot>& snapshot() const { return snapshot_; }
-    void set_snapshot(const ref_count_ptr<const Snapshot>& s) { snapshot_ = s; }
     const SServer_Param* param() const { return param_; }
 
-    const std::string& comment() const { return comment_; }
-    void set_comment(const std::string& c) { comment_ = c; }
-    // Per-player comment words, by uniform number 1..MAX_PLAYER.
+    // The per-player comment words of the last record read, by uniform number 1..MAX_PLAYER.
     const std::string& teammate_comment(int num) const;
     const std::string& opponent_comment(int num) const;
-    void set_teammate_comment(int num, const std::string& c);
-    void set_opponent_comment(int num, const std::string& c);
 
-    // Annotations of the behaviour: the teammate and point it aims at, and a free message.
-    bool target_teammate_set() const { return target_teammate_set_; }
-    int target_teammate() const { return target_teammate_; }
-    void set_target_teammate(int num);
-    bool target_point_set() const { return target_point_set_; }
-    const D2_Vector& target_point() const { return target_point_; }
-    void set_target_point(const D2_Vector& p);
-    bool message_set() const { return message_set_; }
-    const std::string& message() const { return message_; }
-    void set_message(const std::string& m);
+    // The behaviour's annotations of the decision this record describes (its comment is written
+    // as the record's message).
+    const Debug_Annotations& annotations() const { return annotations_; }
+    void set_annotations(const Debug_Annotations& a) { annotations_ = a; }
 
     // The one-line record; the empty string without a snapshot or with an unknown field side.
     std::string to_string() const;
@@ -55,13 +45,7 @@ public:
 private:
     ref_count_ptr<const Snapshot> snapshot_;
     const SServer_Param* param_;
-    std::string comment_;
     std::array<std::string, MAX_PLAYER> teammate_comments_;
     std::array<std::string, MAX_PLAYER> opponent_comments_;
-    int target_teammate_ = -1;
-    bool target_teammate_set_ = false;
-    D2_Vector target_point_{D2_Vector::XY, 0.0, 0.0};
-    bool target_point_set_ = false;
-    std::string message_;
-    bool message_set_ = false;
+    Debug_Annotations annotations_;
 };

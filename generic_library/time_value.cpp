@@ -2,9 +2,27 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
+
+namespace {
+// Seconds and microseconds worked out in 64 bits, carried into 0..999999, then stored; seconds
+// beyond the 32-bit range saturate instead of wrapping.
+Time_Value from_wide(int64_t s, int64_t u)
+{
+    s += u / 1000000;
+    u %= 1000000;
+    if (u < 0) {
+        u += 1000000;
+        s -= 1;
+    }
+    s = std::clamp<int64_t>(s, INT32_MIN, INT32_MAX);
+    return Time_Value(static_cast<int32_t>(s), static_cast<int32_t>(u));
+}
+}  // namespace
 
 Time_Value Time_Value::now()
 {
@@ -18,15 +36,7 @@ Time_Value Time_Value::now()
 
 Time_Value Time_Value::normalized() const
 {
-    int64_t s = sec_;
-    int64_t u = usec_;
-    s += u / 1000000;
-    u %= 1000000;
-    if (u < 0) {
-        u += 1000000;
-        s -= 1;
-    }
-    return Time_Value(static_cast<int32_t>(s), static_cast<int32_t>(u));
+    return from_wide(sec_, usec_);
 }
 
 bool Time_Value::operator==(const Time_Value& o) const
@@ -45,42 +55,28 @@ bool Time_Value::operator<(const Time_Value& o) const
 
 Time_Value Time_Value::operator-(const Time_Value& o) const
 {
-    int32_t s = sec_ - o.sec_;
-    int32_t u = usec_ - o.usec_;
-    if (u < 0) {
-        u += 1000000;
-        s -= 1;
-    }
-    return Time_Value(s, u);
+    return from_wide(static_cast<int64_t>(sec_) - o.sec_, static_cast<int64_t>(usec_) - o.usec_);
 }
 
 Time_Value Time_Value::operator+(const Time_Value& o) const
 {
-    int32_t s = sec_ + o.sec_;
-    int32_t u = usec_ + o.usec_;
-    if (u >= 1000000) {
-        u -= 1000000;
-        s += 1;
-    }
-    return Time_Value(s, u);
+    return from_wide(static_cast<int64_t>(sec_) + o.sec_, static_cast<int64_t>(usec_) + o.usec_);
 }
 
 Time_Value& Time_Value::add_sec(int32_t s)
 {
-    sec_ += s;
-    normalize();
+    *this = from_wide(static_cast<int64_t>(sec_) + s, usec_);
     return *this;
 }
 
 Time_Value& Time_Value::add_msec(int32_t ms)
 {
-    return add_usec(ms * 1000);
+    *this = from_wide(sec_, static_cast<int64_t>(usec_) + static_cast<int64_t>(ms) * 1000);
+    return *this;
 }
 
 Time_Value& Time_Value::add_usec(int32_t us)
 {
-    const int64_t u = static_cast<int64_t>(usec_) + us;
-    Time_Value t(sec_ + static_cast<int32_t>(u / 1000000), static_cast<int32_t>(u % 1000000));
-    *this = t.normalized();
+    *this = from_wide(sec_, static_cast<int64_t>(usec_) + us);
     return *this;
 }

@@ -33,8 +33,9 @@ public:
     Time_Value& sub_msec(int32_t ms) { return add_msec(-ms); }
     Time_Value& sub_usec(int32_t us) { return add_usec(-us); }
 
-    int32_t total_usec() const { return sec_ * 1000000 + usec_; }
-    int32_t total_msec() const { return total_usec() / 1000; }
+    // In 64 bits: a wall-clock time counts far more microseconds than 32 bits hold.
+    int64_t total_usec() const { return static_cast<int64_t>(sec_) * 1000000 + usec_; }
+    int64_t total_msec() const { return total_usec() / 1000; }
     int32_t whole_sec() const { return sec_; }
     double sec_double() const { return sec_ + usec_ / 1000000.0; }
     double msec_double() const { return sec_ * 1000.0 + usec_ / 1000.0; }

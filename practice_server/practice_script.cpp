@@ -2,9 +2,8 @@
 #include "practice_server/practice_server.h"
 
 #include "practice_server/practice_templates.h"
+#include "soccer_basic_lib/read_number.h"
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <istream>
 
@@ -25,25 +24,25 @@ std::string next_word(std::string& rest)
     return word;
 }
 
+// Script numbers are whole words read with the project's number reader.
 bool to_int(const std::string& word, int& value)
 {
-    const char* end = word.data() + word.size();
-    const auto [p, ec] = std::from_chars(word.data(), end, value);
-    return !word.empty() && ec == std::errc() && p == end;
+    const auto [ok, v] = read_integer(word);
+    if (word.empty() || !ok) {
+        return false;
+    }
+    value = v;
+    return true;
 }
 
 bool to_real(const std::string& word, double& value)
 {
-    if (word.empty()) {
+    const auto [ok, v] = read_real(word);
+    if (word.empty() || !ok) {
         return false;
     }
-    std::size_t used = 0;
-    try {
-        value = std::stod(word, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == word.size() && std::isfinite(value);
+    value = v;
+    return true;
 }
 
 // A text argument: the rest of the line, with trailing blanks removed; "\n" and "\t" and "\\" are

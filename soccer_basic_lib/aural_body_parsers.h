@@ -15,6 +15,11 @@ inline constexpr std::size_t MAX_AURAL_WORD = 4096;
 // Widest view-mode word of a body message.
 inline constexpr std::size_t MAX_VIEW_MODE_WORD = 256;
 
+// The protocol versions (major numbers) whose body messages the layouts of parse_sense_body
+// cover. Later versions add groups (arm, focus, tackle, ...) that no layout reads.
+inline constexpr int OLDEST_READABLE_PROTOCOL = 4;
+inline constexpr int NEWEST_READABLE_PROTOCOL = 7;
+
 // side: 1 left, 2 right, 0 not yet known. Gives kind 3 (Referee_Info) for the referee, kind 2
 // (Hear_Info) for players, the agent itself and the online coaches.
 bool parse_hear(const std::string& text, int side, Sensor_Message& m);

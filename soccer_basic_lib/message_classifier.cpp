@@ -4,6 +4,7 @@
 
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/param_parsers.h"
+#include "soccer_basic_lib/player_change_parser.h"
 #include "soccer_basic_lib/read_number.h"
 #include "soccer_basic_lib/s_expression.h"
 #include "soccer_basic_lib/see_parser.h"
@@ -71,6 +72,8 @@ void classify_message(const std::string& text, int side, const std::string& team
         parsed = parse_player_type(text, m);
     } else if (starts_with(text, "(fullstate ")) {
         parsed = parse_fullstate(text, side, player_number, m);
+    } else if (starts_with(text, "(change_player_type ")) {
+        parsed = parse_player_change(text, m);
     } else {
         classify_other(text, m);
         parsed = m.kind != Sensor_Message::Unknown_Message;

@@ -1,11 +1,11 @@
-// Parameter message parsers: a bounded scanner over the text, one number per item.
+// Parameter message parsers: the bounded text scanner over the text, one number per item.
 #include "soccer_basic_lib/param_parsers.h"
 
-#include <charconv>
-#include <cmath>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "soccer_basic_lib/text_scanner.h"
 
 namespace {
 
@@ -24,66 +24,40 @@ constexpr Value_Run server_param_layout[] = {
 constexpr Value_Run player_param_layout[] = {{3, Value_Type::Integer}, {16, Value_Type::Real}};
 constexpr Value_Run player_type_layout[] = {{1, Value_Type::Integer}, {11, Value_Type::Real}};
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Reads the values of a text "<keyword> v0 v1 ... <one more character>" without ever looking past
 // the end of the text.
 class Value_Scanner {
 public:
-    explicit Value_Scanner(std::string_view text) : text_(text) {}
+    explicit Value_Scanner(std::string_view text) : text_(text), scanner_(text) {}
 
+    // The keyword must open the text and be followed by a blank.
     bool skip_keyword(std::string_view keyword)
     {
         if (text_.substr(0, keyword.size()) != keyword || text_.size() == keyword.size() ||
-            !is_blank(text_[keyword.size()])) {
+            !Number_Scan::is_blank(text_[keyword.size()])) {
             return false;
         }
-        pos_ = keyword.size();
+        scanner_ = Text_Scanner(text_, keyword.size());
         return true;
     }
 
-    // A real number in plain or exponent notation (no "inf", "nan" or hexadecimal forms).
-    bool read_real(double& value)
-    {
-        const char* first = nullptr;
-        if (!number_start(first)) {
-            return false;
-        }
-        const char* last = text_.data() + text_.size();
-        const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-        if (ec != std::errc() || !std::isfinite(value)) {
-            return false;
-        }
-        pos_ = static_cast<std::size_t>(ptr - text_.data());
-        return true;
-    }
+    // A real number in plain or exponent notation (no "inf", "nan" or hexadecimal forms) whose
+    // conversion neither overflows nor underflows.
+    bool read_real(double& value) { return scanner_.read_real_in_range(value); }
 
-    // A decimal integer. A real where an integer is due ("2.5", "1e3") is refused rather than
-    // split into two values.
+    // A decimal integer of the 32-bit range. A real where an integer is due ("2.5", "1e3") is
+    // refused rather than split into two values.
     bool read_integer(double& value)
     {
-        const char* first = nullptr;
-        if (!number_start(first)) {
-            return false;
-        }
-        const char* last = text_.data() + text_.size();
+        Text_Scanner ahead = scanner_;
         int n = 0;
-        const auto [ptr, ec] = std::from_chars(first, last, n);
-        if (ec != std::errc()) {
+        if (!ahead.read_int32(n)) {
             return false;
         }
-        if (ptr != last && (*ptr == '.' || *ptr == 'e' || *ptr == 'E')) {
+        if (!ahead.at_end() && (ahead.peek() == '.' || ahead.peek() == 'e' || ahead.peek() == 'E')) {
             return false;
         }
-        pos_ = static_cast<std::size_t>(ptr - text_.data());
+        scanner_ = ahead;
         value = n;
         return true;
     }
@@ -91,42 +65,13 @@ public:
     // The character that closes the values (not tested, but it must be there).
     bool read_final_character()
     {
-        skip_blanks();
-        return pos_ < text_.size();
+        scanner_.skip_blanks();
+        return !scanner_.at_end();
     }
 
 private:
-    void skip_blanks()
-    {
-        while (pos_ < text_.size() && is_blank(text_[pos_])) {
-            ++pos_;
-        }
-    }
-
-    // Skips blanks and an optional '+', and checks that a number begins there.
-    bool number_start(const char*& first)
-    {
-        skip_blanks();
-        std::size_t p = pos_;
-        if (p < text_.size() && text_[p] == '+') {
-            ++p;
-        }
-        std::size_t digits = p;
-        if (digits < text_.size() && text_[digits] == '-' && p == pos_) {
-            ++digits;
-        }
-        if (digits < text_.size() && text_[digits] == '.') {
-            ++digits;
-        }
-        if (digits >= text_.size() || !is_digit(text_[digits])) {
-            return false;
-        }
-        first = text_.data() + p;
-        return true;
-    }
-
     std::string_view text_;
-    std::size_t pos_ = 0;
+    Text_Scanner scanner_;
 };
 
 template <std::size_t N>

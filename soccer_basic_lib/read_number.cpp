@@ -17,7 +17,7 @@ bool is_digit(char c)
 }
 }  // namespace
 
-const char* integer(const char* p, const char* end, int& value)
+const char* integer(const char* p, const char* end, int& value, bool* overflow)
 {
     const char* q = p;
     while (q != end && is_blank(*q)) {
@@ -41,16 +41,20 @@ const char* integer(const char* p, const char* end, int& value)
         ++q;
     }
     long long v = negative ? -magnitude : magnitude;
+    const bool clamped = v > INT_MAX || v < INT_MIN;
     if (v > INT_MAX) {
         v = INT_MAX;
     } else if (v < INT_MIN) {
         v = INT_MIN;
     }
     value = static_cast<int>(v);
+    if (overflow != nullptr) {
+        *overflow = clamped;
+    }
     return q;
 }
 
-const char* real(const char* p, const char* end, double& value)
+const char* real(const char* p, const char* end, double& value, bool* out_of_range)
 {
     const char* q = p;
     while (q != end && is_blank(*q)) {
@@ -131,11 +135,15 @@ const char* real(const char* p, const char* end, double& value)
         const double m = static_cast<double>(mantissa);
         const double v = scale < 0 ? m / powers[-scale] : m * powers[scale];
         value = negative ? -v : v;
+        if (out_of_range != nullptr) {
+            *out_of_range = false;
+        }
         return r;
     }
     double v = 0.0;
     const auto [ptr, ec] = std::from_chars(start, r, v, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
+    const bool beyond = ec == std::errc::result_out_of_range;
+    if (beyond) {
         // Overflow or underflow: let the C conversion decide which (rare path).
         const std::string copy(start, r);
         v = std::strtod(copy.c_str(), nullptr);
@@ -143,13 +151,16 @@ const char* real(const char* p, const char* end, double& value)
         return p;
     }
     value = negative ? -v : v;
+    if (out_of_range != nullptr) {
+        *out_of_range = beyond;
+    }
     return r;
 }
 
 }  // namespace Number_Scan
 
 namespace {
-bool has_separator(const std::string& text)
+bool has_separator(std::string_view text)
 {
     for (const char c : text) {
         if (c == ' ' || c == '\t' || c == '\n') {
@@ -160,7 +171,7 @@ bool has_separator(const std::string& text)
 }
 }  // namespace
 
-std::pair<bool, int> read_integer(const std::string& text)
+std::pair<bool, int> read_integer(std::string_view text)
 {
     if (text.empty()) {
         return {true, 0};
@@ -178,7 +189,7 @@ std::pair<bool, int> read_integer(const std::string& text)
     return {true, value};
 }
 
-std::pair<bool, double> read_real(const std::string& text)
+std::pair<bool, double> read_real(std::string_view text)
 {
     if (text.empty()) {
         return {true, 0.0};

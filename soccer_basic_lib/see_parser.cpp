@@ -2,7 +2,6 @@
 // the text, numbers are converted where they stand, and only the finished entries are stored.
 #include "soccer_basic_lib/see_parser.h"
 
-#include <climits>
 #include <cstring>
 #include <cmath>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "soccer_basic_lib/landmarks.h"
 #include "soccer_basic_lib/read_number.h"
+#include "soccer_basic_lib/text_scanner.h"
 
 namespace {
 
@@ -17,24 +17,9 @@ constexpr int max_name_tokens = 4;
 constexpr std::size_t max_token_length = 255;
 constexpr int max_numbers = 6;
 
-struct Cursor {
-    const char* p;
-    const char* end;
-
-    bool at(char c) const { return p != end && *p == c; }
-    bool skip(char c)
-    {
-        if (at(c)) {
-            ++p;
-            return true;
-        }
-        return false;
-    }
-};
-
 // Reads the name of an object up to its closing ")" (or, after a fourth token, up to the numbers).
 // Returns the token count.
-int read_name(Cursor& in, std::string_view* tokens)
+int read_name(Text_Scanner& in, std::string_view* tokens)
 {
     int n = 0;
     while (n < max_name_tokens) {
@@ -42,14 +27,7 @@ int read_name(Cursor& in, std::string_view* tokens)
         if (in.skip(')')) {
             return n;
         }
-        const char* start = in.p;
-        const char* limit = in.end - in.p > static_cast<std::ptrdiff_t>(max_token_length)
-                                ? in.p + max_token_length
-                                : in.end;
-        while (in.p != limit && *in.p != ' ' && *in.p != ')') {
-            ++in.p;
-        }
-        tokens[n++] = std::string_view(start, static_cast<std::size_t>(in.p - start));
+        tokens[n++] = in.read_until(max_token_length, " )");
     }
     if (!in.skip(')')) {
         in.skip(' ');
@@ -59,7 +37,7 @@ int read_name(Cursor& in, std::string_view* tokens)
 
 // Reads the numbers of an object and its closing ")" (and one space after it). Returns the count,
 // or -1 when a number is malformed, infinite, or one too many.
-int read_numbers(Cursor& in, double* numbers)
+int read_numbers(Text_Scanner& in, double* numbers)
 {
     int k = 0;
     for (;;) {
@@ -70,13 +48,10 @@ int read_numbers(Cursor& in, double* numbers)
         if (k == max_numbers) {
             return -1;
         }
-        double v = 0.0;
-        const char* next = Number_Scan::real(in.p, in.end, v);
-        if (next == in.p || std::isinf(v)) {
+        if (!in.read_real(numbers[k])) {
             return -1;
         }
-        in.p = next;
-        numbers[k++] = v;
+        ++k;
     }
 }
 
@@ -122,21 +97,11 @@ bool is_own_team(std::string_view t, const std::string& team_name)
            t.substr(1, team_name.size()) == team_name;
 }
 
-// A uniform number token read as a whole-token integer (as read_integer does), or 0 when it does
-// not read.
+// A uniform number token read as a whole-token integer, or 0 when it does not read.
 int uniform_number(std::string_view t)
 {
-    for (const char c : t) {
-        if (c == '\t' || c == '\n') {
-            return 0;
-        }
-    }
-    int value = 0;
-    const char* end = t.data() + t.size();
-    if (Number_Scan::integer(t.data(), end, value) != end || value == INT_MIN || value == INT_MAX) {
-        return 0;
-    }
-    return value;
+    const auto [ok, value] = read_integer(t);
+    return ok ? value : 0;
 }
 
 // Line identifiers in the agent's team frame: 0 the opponents' goal line, 1 the touch line at
@@ -317,12 +282,12 @@ void reserve_lists(const char* p, const char* end, See_Info& info)
 }
 
 // After the message's closing ")": one newline or one space may follow, then the end.
-bool at_message_end(Cursor& in)
+bool at_message_end(Text_Scanner& in)
 {
     if (!in.skip('\n')) {
         in.skip(' ');
     }
-    return in.p == in.end;
+    return in.at_end();
 }
 
 }  // namespace
@@ -333,14 +298,12 @@ bool parse_see(const std::string& text, int side, const std::string& team_name, 
     if (std::string_view(text).substr(0, prefix.size()) != prefix) {
         return false;
     }
-    Cursor in{text.data() + prefix.size(), text.data() + text.size()};
+    Text_Scanner in(text, prefix.size());
 
     int cycle = 0;
-    const char* after = Number_Scan::integer(in.p, in.end, cycle);
-    if (after == in.p || cycle == INT_MIN || cycle == INT_MAX) {
+    if (!in.read_int(cycle)) {
         return false;
     }
-    in.p = after;
     message.time = cycle;
 
     auto info = std::make_unique<See_Info>();
@@ -348,7 +311,7 @@ bool parse_see(const std::string& text, int side, const std::string& team_name, 
         if (!in.skip(' ')) {
             return false;
         }
-        reserve_lists(in.p, in.end, *info);
+        reserve_lists(text.data() + in.position(), text.data() + text.size(), *info);
         const Fixed_SObject_Location_Translator& translator = Fixed_SObject_Location_Translator::instance();
         std::string_view tokens[max_name_tokens];
         double numbers[max_numbers];

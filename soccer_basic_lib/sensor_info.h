@@ -1,4 +1,5 @@
-// Records of the aural, body and full-state messages, all relative to the agent's own team.
+// Records of the aural, body, full-state and player-change messages, all relative to the agent's
+// own team.
 #pragma once
 
 #include <array>
@@ -77,4 +78,12 @@ struct Full_State_Info {
     std::array<Full_State_Player, MAX_PLAYER> teammates;
     std::array<Full_State_Player, MAX_PLAYER> opponents;
     Full_State_Player self;
+};
+
+// The server gave a player another player type (announced at kick-off). Team-mates are told the
+// new type; opponents only learn that their player changed.
+struct Player_Change_Info {
+    int player_number = 0;  // 1..MAX_PLAYER
+    bool type_known = false;
+    int player_type = -1;  // when type_known
 };

@@ -22,6 +22,7 @@ public:
         Player_Param_Message = 9,
         Player_Type_Message = 10,
         Full_State_Message = 11,
+        Player_Change_Message = 12,
     };
 
     int kind = Unknown_Message;
@@ -37,6 +38,7 @@ public:
     ref_count_ptr<Player_Param_Info> player_param;
     ref_count_ptr<Player_Type_Info> player_type;
     ref_count_ptr<Full_State_Info> fullstate;
+    ref_count_ptr<Player_Change_Info> player_change;
 
     // Back to kind 0 without payloads; the raw text and the time stay.
     void clear_payload()
@@ -51,6 +53,7 @@ public:
         player_param = nullptr;
         player_type = nullptr;
         fullstate = nullptr;
+        player_change = nullptr;
     }
 
     // Each setter first drops whatever payload was there, then stores its own.
@@ -64,4 +67,5 @@ public:
     void set_player_param(Player_Param_Info* p) { clear_payload(); kind = Player_Param_Message; player_param.reset(p); }
     void set_player_type(Player_Type_Info* p) { clear_payload(); kind = Player_Type_Message; player_type.reset(p); }
     void set_fullstate(Full_State_Info* p) { clear_payload(); kind = Full_State_Message; fullstate.reset(p); }
+    void set_player_change(Player_Change_Info* p) { clear_payload(); kind = Player_Change_Message; player_change.reset(p); }
 };

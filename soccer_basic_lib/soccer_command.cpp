@@ -313,7 +313,13 @@ std::string Soccer_Command::text() const
 {
     switch (command) {
     case Move_Command: return "(move " + real(value1) + " " + real(value2) + ")\n";
-    case Dash_Command: return "(dash " + real(value1) + ")\n";
+    case Dash_Command:
+        // The server clamps a negative power to 0 (the dash does nothing); backwards is the power
+        // along the direction 180 relative to the body.
+        if (value1 < 0.0) {
+            return "(dash " + real(-value1) + " 180)\n";
+        }
+        return "(dash " + real(value1) + ")\n";
     case Kick_Command: return "(kick " + real(value1) + " " + real(direction.degree()) + ")\n";
     case Turn_Command: return "(turn " + real(direction.degree()) + ")\n";
     case Catch_Ball_Command: return "(catch " + real(direction.degree()) + ")\n";

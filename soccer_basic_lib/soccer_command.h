@@ -40,6 +40,7 @@ public:
 
     virtual Soccer_Command& move(double x, double y);
     virtual Soccer_Command& move(const D2_Vector& p) { return move(p.x(), p.y()); }
+    // A negative power dashes backwards: sent as that power along the direction 180.
     virtual Soccer_Command& dash(double power);
     virtual Soccer_Command& kick(double power, const Angle& direction);
     virtual Soccer_Command& turn(const Angle& moment);

@@ -15,6 +15,8 @@ double g_stamina_inc_max = 35.0;
 
 // The server's own constants written as it computes them.
 constexpr double dash_power_rate = 0.006;
+// A backward dash (direction 180 relative to the body) accelerates at this share of a forward one.
+constexpr double back_dash_rate = 0.7;
 constexpr double inertia_moment = 5.0;
 constexpr double one_minus_ball_decay = 0.06000000000000005;  // 1 - 0.94 in doubles
 constexpr double one_minus_player_decay = 0.6;
@@ -256,8 +258,8 @@ Real_Range SServer_Param::seen_distance_range(double d, bool moving_object) cons
 
 double SServer_Param::dash_stamina_cost(double power) const
 {
-    const double p = std::clamp(power, -max_power(), max_power());
-    return p >= 0.0 ? p : -2.0 * p;
+    // A backward dash goes out as the same power along the direction 180: it costs that power.
+    return std::fabs(std::clamp(power, -max_power(), max_power()));
 }
 
 double SServer_Param::stamina_reserve(bool backward) const
@@ -273,8 +275,8 @@ double SServer_Param::available_dash_power(double stamina, bool backward) const
     if (stamina < stamina_max() * 0.3) {
         return 0.0;
     }
-    const double spare = stamina - stamina_max() * 0.3;
-    return backward ? spare / 2.0 : spare;
+    // Backwards the reserve is larger, but a dash costs its power either way.
+    return std::min(max_power(), stamina - stamina_max() * 0.3);
 }
 
 double SServer_Param::limit_dash_power(double power, double stamina) const
@@ -333,12 +335,13 @@ double SServer_Param::travel_to_speed(double d) const
 
 double SServer_Param::dash_accel(double power) const
 {
-    return power * dash_power_rate;
+    return power >= 0.0 ? power * dash_power_rate : power * dash_power_rate * back_dash_rate;
 }
 
 double SServer_Param::dash_power_for_accel(double a, bool backward) const
 {
-    const double p = backward ? a / -dash_power_rate : a / dash_power_rate;
+    const double along_body = backward ? -a : a;
+    const double p = along_body >= 0.0 ? along_body / dash_power_rate : along_body / (dash_power_rate * back_dash_rate);
     return std::clamp(p, -max_power(), max_power());
 }
 

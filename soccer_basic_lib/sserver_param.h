@@ -102,8 +102,11 @@ public:
     double speed_to_travel(double v) const;
     double travel_to_speed(double d) const;
 
+    // Acceleration along the body of a dash; a negative power dashes backwards, at 0.7 of the
+    // forward acceleration.
     double dash_accel(double power) const;
-    // Power giving acceleration a; the backward form dashes with negative power.
+    // Power giving acceleration a along the body (negative: a backward dash); the backward form
+    // gives the power that cancels a speed a along the body.
     double dash_power_for_accel(double a, bool backward = false) const;
 
     Angle turn_moment_for_angle(const Angle& a, double speed, bool* ok = nullptr) const;

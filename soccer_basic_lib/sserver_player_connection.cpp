@@ -1,14 +1,92 @@
 #include "soccer_basic_lib/sserver_player_connection.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
-#include <vector>
+#include <string_view>
 
+#include "generic_library/termination_request.h"
 #include "soccer_basic_lib/message_classifier.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "soccer_basic_lib/text_scanner.h"
+
+namespace {
+// Longest play-mode word a registration reply may carry: the largest datagram.
+constexpr std::size_t MAX_REPLY_WORD = 4096;
+
+// The side letter of a reply: 1 for "l", 2 for "r", 0 for anything else.
+int read_side(Text_Scanner& s)
+{
+    char letter = 0;
+    if (!s.read_char(letter)) {
+        return 0;
+    }
+    return letter == 'l' ? 1 : letter == 'r' ? 2 : 0;
+}
+
+// Blanks, then a play-mode word of text: one to MAX_REPLY_WORD characters of a-z and '_'.
+bool read_mode_word(std::string_view text, Text_Scanner& s, std::string_view& word)
+{
+    s.skip_blanks();
+    const std::size_t start = s.position();
+    std::size_t end = start;
+    while (end < text.size() && end - start < MAX_REPLY_WORD &&
+           ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '_')) {
+        ++end;
+    }
+    if (end == start) {
+        return false;
+    }
+    word = text.substr(start, end - start);
+    s = Text_Scanner(text, end);
+    return true;
+}
+
+// "(init SIDE NUMBER MODE)" or "(init SIDE ok)". Numbers that overflow do not read.
+bool read_init_reply(const std::string& reply, Init_Info& result)
+{
+    {
+        Text_Scanner s(reply);
+        int number = 0;
+        std::string_view mode;
+        char last = 0;
+        int side = 0;
+        if (s.expect("(init ") && (side = read_side(s)) != 0 && s.expect(" ") && s.read_int(number) &&
+            read_mode_word(reply, s, mode) && s.read_char(last) && last == ')') {
+            result.side = side;
+            result.player_number = number;
+            result.play_mode = play_mode_from_referee(std::string(mode), side);
+            return true;
+        }
+    }
+    Text_Scanner s(reply);
+    char last = 0;
+    int side = 0;
+    if (s.expect("(init ") && (side = read_side(s)) != 0 && s.expect(" ok") && s.read_char(last) && last == ')') {
+        result.side = side;
+        result.player_number = 0;
+        return true;
+    }
+    return false;
+}
+
+// "(reconnect SIDE MODE)".
+bool read_reconnect_reply(const std::string& reply, int number, Init_Info& result)
+{
+    Text_Scanner s(reply);
+    std::string_view mode;
+    char last = 0;
+    int side = 0;
+    if (s.expect("(reconnect ") && (side = read_side(s)) != 0 && read_mode_word(reply, s, mode) && s.read_char(last) &&
+        last == ')') {
+        result.side = side;
+        result.player_number = number;
+        result.play_mode = play_mode_from_referee(std::string(mode), side);
+        return true;
+    }
+    return false;
+}
+}  // namespace
 
 SServer_Player_Connection::SServer_Player_Connection(const SServer_Param* params, const std::string& host, int port,
                                                      int timeout_usec, int interval, int see_parser)
@@ -49,7 +127,7 @@ int SServer_Player_Connection::paced_send(const std::string& text, int interval_
         const Time_Value wanted = Time_Value(0, interval_usec).normalized();
         if (passed < wanted) {
             const Time_Value rest = (wanted - passed).normalized();
-            ::usleep(static_cast<useconds_t>(rest.sec()) * 1000000u + static_cast<useconds_t>(rest.usec()));
+            Termination_Request::pause_usec(rest.total_usec());
         }
     }
     const int r = Communication_Cannel<UDP_Connection>::send(text);
@@ -88,20 +166,7 @@ int SServer_Player_Connection::init(const std::string& team_name, bool goalie, I
     }
 
     Init_Info result;
-    char side_letter = 0;
-    int number = 0;
-    char last = 0;
-    std::vector<char> mode(4096 + 1, '\0');
-    if (std::sscanf(reply.c_str(), "(init %c %d %4096[a-z_]%c", &side_letter, &number, mode.data(), &last) == 4 &&
-        (side_letter == 'l' || side_letter == 'r') && last == ')') {
-        result.side = side_letter == 'l' ? 1 : 2;
-        result.player_number = number;
-        result.play_mode = play_mode_from_referee(mode.data(), result.side);
-    } else if (std::sscanf(reply.c_str(), "(init %c ok%c", &side_letter, &last) == 2 &&
-               (side_letter == 'l' || side_letter == 'r') && last == ')') {
-        result.side = side_letter == 'l' ? 1 : 2;
-        result.player_number = 0;
-    } else {
+    if (!read_init_reply(reply, result)) {
         std::cerr << "\"" << reply << "\" : " << "Unexpected initial message from server." << std::endl;
         result.side = 0;
         result.player_number = -1;
@@ -130,14 +195,7 @@ int SServer_Player_Connection::reconnect(const std::string& team_name, int numbe
     }
 
     Init_Info result;
-    char side_letter = 0;
-    std::vector<char> mode(4096 + 1, '\0');
-    if (std::sscanf(reply.c_str(), "(reconnect %c %4096[a-z_])", &side_letter, mode.data()) == 2 &&
-        (side_letter == 'l' || side_letter == 'r')) {
-        result.side = side_letter == 'l' ? 1 : 2;
-        result.player_number = number;
-        result.play_mode = play_mode_from_referee(mode.data(), result.side);
-    } else {
+    if (!read_reconnect_reply(reply, number, result)) {
         std::cerr << "\"" << reply << "\" : " << "Unexpected reconnect message from server." << std::endl;
         result.side = 0;
         result.player_number = -1;

@@ -1,6 +1,7 @@
-// Text_Scanner: a cursor over a server text that reads it the way a scanf pattern would (blanks in
-// a pattern match any run of blanks, numbers and words skip the blanks before them, words are cut
-// at a maximum width), but never past the end of the text and without undefined behaviour on
+// Text_Scanner: the one cursor every text reader of the project uses (the server's messages, the
+// parameter messages, the debug record). It reads the way a scanf pattern would (blanks in a
+// pattern match any run of blanks, numbers and words skip the blanks before them, words are cut at
+// a maximum width), but never past the end of the text and without undefined behaviour on
 // overflowing numbers: an integer at or beyond the 32-bit limits, or a real that is infinite,
 // simply does not read.
 #pragma once
@@ -24,6 +25,16 @@ public:
     // The next character; only meaningful when not at_end().
     char peek() const { return text_[pos_]; }
     std::string_view rest() const { return text_.substr(pos_); }
+
+    // Exactly one c, no blanks skipped.
+    bool skip(char c)
+    {
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
 
     void skip_blanks()
     {
@@ -73,6 +84,23 @@ public:
         return true;
     }
 
+    // A decimal integer anywhere in the 32-bit range, the limits included; one beyond it does not
+    // read.
+    bool read_int32(int& value)
+    {
+        const char* begin = text_.data() + pos_;
+        const char* end = text_.data() + text_.size();
+        int v = 0;
+        bool overflow = false;
+        const char* after = Number_Scan::integer(begin, end, v, &overflow);
+        if (after == begin || overflow) {
+            return false;
+        }
+        pos_ += static_cast<std::size_t>(after - begin);
+        value = v;
+        return true;
+    }
+
     // %lf: a finite decimal number.
     bool read_real(double& value)
     {
@@ -86,6 +114,42 @@ public:
         pos_ += static_cast<std::size_t>(after - begin);
         value = v;
         return true;
+    }
+
+    // A decimal number whose conversion neither overflows nor underflows.
+    bool read_real_in_range(double& value)
+    {
+        const char* begin = text_.data() + pos_;
+        const char* end = text_.data() + text_.size();
+        double v = 0.0;
+        bool out_of_range = false;
+        const char* after = Number_Scan::real(begin, end, v, &out_of_range);
+        if (after == begin || out_of_range || !std::isfinite(v)) {
+            return false;
+        }
+        pos_ += static_cast<std::size_t>(after - begin);
+        value = v;
+        return true;
+    }
+
+    // Takes at most max_width characters up to (not including) the first one of `stops`, without
+    // skipping blanks first; the token may be empty.
+    std::string_view read_until(std::size_t max_width, std::string_view stops)
+    {
+        const auto is_stop = [stops](char c) {
+            for (const char s : stops) {
+                if (c == s) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const std::size_t start = pos_;
+        const std::size_t limit = text_.size() - pos_ > max_width ? pos_ + max_width : text_.size();
+        while (pos_ < limit && !is_stop(text_[pos_])) {
+            ++pos_;
+        }
+        return text_.substr(start, pos_ - start);
     }
 
     // %Ns: skips blanks, then takes at least one and at most max_width non-blank characters.

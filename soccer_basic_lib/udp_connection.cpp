@@ -6,12 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "generic_library/debug_stream.h"
+#include "generic_library/termination_request.h"
 
 namespace {
 void report(const char* what)
@@ -123,26 +125,41 @@ int UDP_Connection::receive(std::string& out, bool wait, bool update_port)
     const Time_Value deadline = Time_Value::now().add_usec(wait ? timeout_usec_ : 0);
     std::vector<char> buffer(static_cast<std::size_t>(max_size_) + 1);
     for (;;) {
+        // A termination request ends every wait at once: the self-pipe is watched with the socket.
+        if (Termination_Request::requested()) {
+            Termination_Request::honour();
+            return -1;
+        }
+        const int wake = Termination_Request::descriptor();
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(socket_, &readable);
+        if (wake != -1) {
+            FD_SET(wake, &readable);
+        }
+        timeval tv{};
+        timeval* limit = nullptr;  // without a time-out a wait has no end
         if (timeout_usec_ != 0) {
             Time_Value left = (deadline - Time_Value::now()).normalized();
             if (left.sec() < 0) {
                 left = Time_Value();
             }
-            timeval tv{left.sec(), left.usec()};
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(socket_, &readable);
-            const int r = ::select(socket_ + 1, &readable, nullptr, nullptr, &tv);
-            if (r < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                report("select");
-                return -1;
+            tv = timeval{left.sec(), left.usec()};
+            limit = &tv;
+        }
+        const int r = ::select(std::max(socket_, wake) + 1, &readable, nullptr, nullptr, limit);
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
             }
-            if (r == 0) {
-                return -1;
-            }
+            report("select");
+            return -1;
+        }
+        if (r == 0) {
+            return -1;
+        }
+        if (!FD_ISSET(socket_, &readable)) {
+            continue;  // only the self-pipe: the request is looked at first thing
         }
         sockaddr_in from{};
         socklen_t from_len = sizeof from;

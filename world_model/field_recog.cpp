@@ -37,6 +37,11 @@ constexpr double BAD_BALL_UPDATE_DISTANCE = 0.15;
 constexpr double STAMINA_TOLERANCE = 1e-6;
 // Slack of the body-direction check against the truth.
 const double BODY_CHECK_SLACK = Degree(0.05).radian();
+// A record more than this many cycles after the latest one is not believed: the clock follows the
+// latest record, and one absurd cycle number would otherwise stop it for good.
+constexpr std::int64_t MAX_CYCLE_JUMP = 1000;
+// The number of player types a server offers when no player_param record has said otherwise.
+constexpr int DEFAULT_PLAYER_TYPES = 18;
 
 D2_Vector zero_vector() { return D2_Vector(D2_Vector::XY, 0.0, 0.0); }
 
@@ -85,6 +90,42 @@ bool ball_moves_freely(int mode)
 bool surely_in_view(const D2_Vector& rel, double face, double distance)
 {
     return std::fabs(normalized(rel.theta().radian() - face)) <= SURE_VIEW_HALF_ANGLE && rel.r() < distance;
+}
+
+// How many player types the server offers: the player_param record's first value when it gave a
+// sensible one.
+int player_type_count(const Player_Type_Table& table)
+{
+    const auto& v = table.player_param.values;
+    if (!v.empty() && std::isfinite(v.front()) && v.front() >= 1.0 && v.front() <= 1000.0) {
+        return static_cast<int>(v.front());
+    }
+    return DEFAULT_PLAYER_TYPES;
+}
+
+// A player type id of the server's range: a whole number from 0 to the count less one.
+bool valid_player_type(const Player_Type_Table& table, double id)
+{
+    return std::isfinite(id) && id >= 0.0 && id < player_type_count(table) && id == std::floor(id);
+}
+
+// Drops everything that belongs to one cycle's intake (records, arrival times, the commands and
+// neck turn sent), keeping the latest record time, the referee's news and the player types.
+void clear_cycle_records(State& s)
+{
+    s.see = nullptr;
+    s.body = nullptr;
+    s.full_state_info = nullptr;
+    for (std::size_t i = 1; i < s.record_time.size(); ++i) {
+        s.record_time[i] = -1;
+    }
+    s.see_arrival = Time_Value();
+    s.body_arrival = Time_Value();
+    s.full_state_arrival = Time_Value();
+    s.neck_turn_pending = false;
+    s.neck_turn = Radian(0.0);
+    s.neck_turn_time = Time_Value();
+    s.last_command = Soccer_Command();
 }
 
 }  // namespace
@@ -138,6 +179,15 @@ Soccer_Command Field_Recog::last_command() const
 void Field_Recog::receive(const Sensor_Message& m, const Time_Value& arrival)
 {
     State& W = *working_;
+    const std::int32_t latest = W.record_time[State::Latest_Record];
+    if (latest != -1 && static_cast<std::int64_t>(m.time) > latest + MAX_CYCLE_JUMP) {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## record of cycle " << m.time << " ignored: the latest record is of cycle " << latest
+                 << std::endl;
+        }
+        return;
+    }
     switch (m.kind) {
     case Sensor_Message::See_Message:
         if (!m.see) {
@@ -171,6 +221,11 @@ void Field_Recog::receive(const Sensor_Message& m, const Time_Value& arrival)
         break;
     case Sensor_Message::Player_Param_Message:
     case Sensor_Message::Player_Type_Message: take_player_type(m); break;
+    case Sensor_Message::Player_Change_Message:
+        if (m.player_change) {
+            take_player_change(*m.player_change);
+        }
+        break;
     case Sensor_Message::Hear_Message:
     case Sensor_Message::Server_Param_Message: break;
     default: return;  // unclassified texts, error replies, nothing received: not records
@@ -230,11 +285,37 @@ void Field_Recog::take_player_type(const Sensor_Message& m)
         table->player_param = *m.player_param;
     } else if (m.kind == Sensor_Message::Player_Type_Message && m.player_type && !m.player_type->values.empty()) {
         const double id = m.player_type->values.front();
-        if (std::isfinite(id) && id >= 0.0 && id < 1e6) {
+        if (valid_player_type(*table, id)) {
             table->types[static_cast<int>(id)] = *m.player_type;
+        } else {
+            auto& dout = debug_stream();
+            if (dout.good()) {
+                dout << "## player type " << id << " ignored: the server offers " << player_type_count(*table)
+                     << std::endl;
+            }
         }
     }
     g.player_types.reset(table);
+}
+
+void Field_Recog::take_player_change(const Player_Change_Info& c)
+{
+    Game_State& g = working_->game_state;
+    if (c.player_number < 1 || c.player_number > MAX_PLAYER) {
+        return;
+    }
+    const int slot = c.player_number - 1;
+    if (!c.type_known) {
+        g.opponent_player_type[slot] = -1;
+    } else if (valid_player_type(*g.player_types, c.player_type)) {
+        g.teammate_player_type[slot] = c.player_type;
+    } else {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## player type " << c.player_type << " of team-mate " << c.player_number
+                 << " ignored: the server offers " << player_type_count(*g.player_types) << std::endl;
+        }
+    }
 }
 
 void Field_Recog::note_neck_turn(const Angle& moment, const Time_Value& when)
@@ -258,45 +339,85 @@ void Field_Recog::note_command(const Soccer_Command& c, const Time_Value& when)
 
 void Field_Recog::update()
 {
-    State& W = *working_;
-    const State& P = *published_;
+    // The next belief is built aside: if anything goes wrong on the way, nothing half-built is
+    // published, and the readers keep the previous snapshot.
+    ref_count_ptr<State> next(new State(*working_));
+    const auto failed = [this](const char* what) {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## update failed: " << what << "; the belief of cycle " << published_->game_state.time.cycle
+                 << " is kept" << std::endl;
+        }
+        clear_cycle_records(*working_);
+    };
     try {
-        build(W, P);
+        build(*next, *published_);
     } catch (const std::exception& e) {
-        auto& dout = debug_stream();
-        if (dout.good()) {
-            dout << "## update failed: " << e.what() << std::endl;
-        }
+        failed(e.what());
+        return;
     } catch (...) {
-        auto& dout = debug_stream();
-        if (dout.good()) {
-            dout << "## update failed" << std::endl;
-        }
+        failed("unknown exception");
+        return;
     }
+    working_ = next;
     publish();
 }
 
+// The update runs as phases, in this order: the cycle (time, what is fresh, which command took
+// effect), the neck, where the goalkeepers are, stamina, speed, body direction, velocity, self
+// coordinate, ball, players, the comparison with the truth, the true view, and the lines. Each
+// phase reads what the earlier ones wrote into W.
 void Field_Recog::build(State& W, const State& P)
 {
-    const SServer_Param& param = *param_;
-    const Soccer_Command& cmd = W.last_command;
-    const int mode = W.game_state.game_info.play_mode;
+    const Cycle_Facts facts = take_cycle(W, P);
+    update_neck(W, P, facts);
 
-    // 1. Time: a new cycle, or one more update while the clock stands.
+    std::optional<Self_Localization> localization;
+    if (facts.see_new) {
+        localization.emplace(W.see, *param_, W.self.neck_angle.min, W.self.neck_angle.max);
+    }
+    Self_Localization* loc = localization ? &*localization : nullptr;
+
+    update_goalies(W, P, loc);
+    update_stamina(W, P, facts);
+    update_speed(W, facts);
+    update_body_direction(W, P, facts, loc);
+    update_self_velocity(W, facts, loc);
+    update_self_coordinate(W, P, facts, loc);
+    update_ball(W, P, loc, facts.see_new, facts.command == Kick_Command);
+    update_players(W, P, loc, facts.see_new);
+
+    if (facts.full_new && facts.body_new && !true_view_ && facts.mode == Play_On_Mode) {
+        diagnose(W);
+    }
+    if (true_view_ && facts.full_new) {
+        adopt_full_state(W);
+    }
+    W.update_lines();
+}
+
+Field_Recog::Cycle_Facts Field_Recog::take_cycle(State& W, const State& P) const
+{
+    Cycle_Facts f;
+    f.mode = W.game_state.game_info.play_mode;
+
+    // A new cycle, or one more update while the clock stands.
     const std::int32_t latest = W.record_time[State::Latest_Record];
     W.game_state.time = latest != P.game_state.time.cycle ? S_Time(latest, 0)
                                                           : S_Time(P.game_state.time.cycle, P.game_state.time.count + 1);
     const std::int32_t now = W.game_state.time.cycle;
 
-    // 2. Freshness.
-    const bool body_new = W.body && W.record_time[State::Body_Record] == now;
-    const bool see_new = W.see && W.record_time[State::See_Record] == now;
-    const bool full_new = W.full_state_info && W.record_time[State::Full_State_Record_Slot] == now;
-    const bool neck_executed = !body_new || !P.body || P.body->turn_neck_count < W.body->turn_neck_count;
+    // Which records are of this cycle.
+    f.body_new = W.body && W.record_time[State::Body_Record] == now;
+    f.see_new = W.see && W.record_time[State::See_Record] == now;
+    f.full_new = W.full_state_info && W.record_time[State::Full_State_Record_Slot] == now;
+    f.neck_executed = !f.body_new || !P.body || P.body->turn_neck_count < W.body->turn_neck_count;
+
     // The server drops a body command when another one came in the same cycle, and a move outside
     // the set plays that allow it: the body sensor's counters tell whether the command took effect.
+    const Soccer_Command& cmd = W.last_command;
     const bool body_command_executed = [&] {
-        if (!body_new || !P.body) {
+        if (!f.body_new || !P.body) {
             return true;
         }
         const Body_Info& before = *P.body;
@@ -309,25 +430,29 @@ void Field_Recog::build(State& W, const State& P)
         default: return true;
         }
     }();
-    const int command = body_command_executed ? cmd.kind() : No_Command;
+    f.command = body_command_executed ? cmd.kind() : No_Command;
 
-    // 3. The full state of this cycle.
-    if (full_new) {
+    if (f.full_new) {
         W.full_state.time = now;
         W.full_state.info = W.full_state_info;
     }
+    return f;
+}
 
-    // 4. Neck angle relative to the body.
+// The neck angle relative to the body: the previous one turned by a confirmed neck command, then
+// narrowed by the sensed head angle; and the view mode the body sensor reports.
+void Field_Recog::update_neck(State& W, const State& P, const Cycle_Facts& f) const
+{
     Angle_Estimate neck = P.self.neck_angle;
-    if (W.neck_turn_pending && neck_executed) {
+    if (W.neck_turn_pending && f.neck_executed) {
         const Angle& lo = SServer_Param::min_neck_angle();
         const Angle& hi = SServer_Param::max_neck_angle();
         neck.min = clamp_angle(neck.min + W.neck_turn, lo, hi);
         neck.max = clamp_angle(neck.max + W.neck_turn, lo, hi);
         neck.value = clamp_angle(neck.value + W.neck_turn, lo, hi);
     }
-    if (body_new && W.body->has_head_angle) {
-        const Angle_Range sensed = param.neck_angle_range(W.body->head_angle);
+    if (f.body_new && W.body->has_head_angle) {
+        const Angle_Range sensed = param_->neck_angle_range(W.body->head_angle);
         double lo = std::max(neck.min.radian(), sensed.min.radian());
         double hi = std::min(neck.max.radian(), sensed.max.radian());
         if (!neck.known || lo > hi + ANGLE_TOLERANCE) {  // the belief contradicts the sensor
@@ -342,20 +467,17 @@ void Field_Recog::build(State& W, const State& P)
         neck.value = Radian((lo + hi) / 2.0);
     }
     W.self.neck_angle = neck;
-    if (body_new) {
+    if (f.body_new) {
         W.self.view_width_known = true;
         W.self.view_width = W.body->view_width;
         W.self.view_quality_known = true;
         W.self.view_quality = W.body->view_quality;
     }
+}
 
-    // 5. Localization from this cycle's sight.
-    std::optional<Self_Localization> loc;
-    if (see_new) {
-        loc.emplace(W.see, param, neck.min, neck.max);
-    }
-
-    // 6. Goalkeepers.
+// The goalkeepers' numbers, once known, stay; the sight may name them.
+void Field_Recog::update_goalies(State& W, const State& P, const Self_Localization* loc) const
+{
     W.our_goalie_number = P.our_goalie_number;
     W.opponent_goalie_number = P.opponent_goalie_number;
     if (loc) {
@@ -366,46 +488,58 @@ void Field_Recog::build(State& W, const State& P)
             W.opponent_goalie_number = loc->opponent_goalie_number();
         }
     }
+}
 
-    // 7. Stamina and effort.
-    if (body_new) {
-        const Body_Info& b = *W.body;
-        W.self.effort = Value_Estimate{true, b.effort, b.effort, b.effort};
-        const double max = SServer_Param::stamina_max();
-        double lo = P.self.stamina.min;
-        double hi = P.self.stamina.max;
-        if (command == Dash_Command) {
-            const double cost = param.dash_stamina_cost(cmd.dash_power());
-            lo = std::max(0.0, lo - cost);
-            hi = std::max(0.0, hi - cost);
-        }
-        lo = std::min(max, lo + SServer_Param::stamina_inc_max());
-        hi = std::min(max, hi + SServer_Param::stamina_inc_max());
-        const Real_Range sensed = param.stamina_range(b.stamina);
-        const double middle = (lo + hi) / 2.0;
-        if (!(P.self.stamina.known && sensed.min - STAMINA_TOLERANCE < middle &&
-              middle < sensed.max + STAMINA_TOLERANCE)) {
-            lo = sensed.min;
-            hi = sensed.max;
-        }
-        W.self.stamina = Value_Estimate{true, lo, hi, (lo + hi) / 2.0};
+// Stamina and effort: the previous stamina less the dash's cost plus the recovery, kept while the
+// body sensor's reading agrees with it, else the reading's cell.
+void Field_Recog::update_stamina(State& W, const State& P, const Cycle_Facts& f) const
+{
+    if (!f.body_new) {
+        return;
     }
+    const SServer_Param& param = *param_;
+    const Body_Info& b = *W.body;
+    W.self.effort = Value_Estimate{true, b.effort, b.effort, b.effort};
+    const double max = SServer_Param::stamina_max();
+    double lo = P.self.stamina.min;
+    double hi = P.self.stamina.max;
+    if (f.command == Dash_Command) {
+        const double cost = param.dash_stamina_cost(W.last_command.dash_power());
+        lo = std::max(0.0, lo - cost);
+        hi = std::max(0.0, hi - cost);
+    }
+    lo = std::min(max, lo + SServer_Param::stamina_inc_max());
+    hi = std::min(max, hi + SServer_Param::stamina_inc_max());
+    const Real_Range sensed = param.stamina_range(b.stamina);
+    const double middle = (lo + hi) / 2.0;
+    if (!(P.self.stamina.known && sensed.min - STAMINA_TOLERANCE < middle && middle < sensed.max + STAMINA_TOLERANCE)) {
+        lo = sensed.min;
+        hi = sensed.max;
+    }
+    W.self.stamina = Value_Estimate{true, lo, hi, (lo + hi) / 2.0};
+}
 
-    // 8. Speed.
-    if (body_new) {
-        const Real_Range r = param.fine_range(W.body->speed);
+// The speed amount: the body sensor's reading, or anything up to the maximum without one.
+void Field_Recog::update_speed(State& W, const Cycle_Facts& f) const
+{
+    if (f.body_new) {
+        const Real_Range r = param_->fine_range(W.body->speed);
         W.self.speed = Value_Estimate{true, r.min, r.max, W.body->speed};
     } else {
         const double v = SServer_Param::player_speed_max();
         W.self.speed = Value_Estimate{true, -v, v, 0.0};
     }
+}
 
-    // 9. Body direction: seen, or the previous one turned by the turn command.
+// The body direction: seen, or the previous one turned by the turn command.
+void Field_Recog::update_body_direction(State& W, const State& P, const Cycle_Facts& f,
+                                        const Self_Localization* loc) const
+{
     const bool sighted_body = loc && loc->body_direction().known;
     if (sighted_body) {
         W.self.body_direction = loc->body_direction();
-    } else if (command == Turn_Command) {
-        const Angle turned = param.turn_angle_for_moment(cmd.turn_moment(), P.self.speed.value);
+    } else if (f.command == Turn_Command) {
+        const Angle turned = param_->turn_angle_for_moment(W.last_command.turn_moment(), P.self.speed.value);
         Angle_Estimate body = P.self.body_direction;
         body.value = (body.value + turned).normalize();
         body.min = body.min + turned;
@@ -417,25 +551,34 @@ void Field_Recog::build(State& W, const State& P)
     } else {
         W.self.body_direction = P.self.body_direction;
     }
+}
 
-    // 11. Self velocity (needed by the localization for the velocities of what was seen).
-    {
-        Angle direction = W.self.body_direction.value;
-        if (body_new) {
-            direction = (W.body->speed_direction + W.self.body_direction.value + W.self.neck_angle.value).normalize();
-        }
-        W.self.velocity = unconstrained_estimate(D2_Vector(D2_Vector::Pole, W.self.speed.value, direction.radian()));
-        if (loc) {
-            loc->set_self_velocity(W.self.velocity);
-        }
+// The own velocity from the sensed speed and its direction; the localization needs it for the
+// velocities of what was seen.
+void Field_Recog::update_self_velocity(State& W, const Cycle_Facts& f, Self_Localization* loc) const
+{
+    Angle direction = W.self.body_direction.value;
+    if (f.body_new) {
+        direction = (W.body->speed_direction + W.self.body_direction.value + W.self.neck_angle.value).normalize();
     }
+    W.self.velocity = unconstrained_estimate(D2_Vector(D2_Vector::Pole, W.self.speed.value, direction.radian()));
+    if (loc) {
+        loc->set_self_velocity(W.self.velocity);
+    }
+}
 
-    // 10. Self coordinate.
-    const bool move_back = command == Move_Command && cmd.move_x() < 0.0;
-    const bool move_forward = command == Move_Command && cmd.move_x() > 0.0;
+// The own coordinate: where a move into the own half put us, where we stand before the kick-off
+// or after a goal, where the sight places us (with the body direction that goes with it), or
+// where we were.
+void Field_Recog::update_self_coordinate(State& W, const State& P, const Cycle_Facts& f,
+                                         const Self_Localization* loc) const
+{
+    const Soccer_Command& cmd = W.last_command;
+    const bool move_back = f.command == Move_Command && cmd.move_x() < 0.0;
+    const bool move_forward = f.command == Move_Command && cmd.move_x() > 0.0;
     if (move_back) {
         W.self.coordinate = exact_vector(D2_Vector(D2_Vector::XY, cmd.move_x(), cmd.move_y()));
-    } else if ((mode == Before_Kick_Off_Mode || is_goal_mode(mode)) && !move_forward && P.self.coordinate.known &&
+    } else if ((f.mode == Before_Kick_Off_Mode || is_goal_mode(f.mode)) && !move_forward && P.self.coordinate.known &&
                P.self.coordinate.value.x() < 0.0) {
         W.self.coordinate = P.self.coordinate;
     } else if (loc && loc->self_coordinate().known) {
@@ -444,23 +587,6 @@ void Field_Recog::build(State& W, const State& P)
     } else {
         W.self.coordinate = P.self.coordinate;
     }
-
-    // 12, 13.
-    update_ball(W, P, loc ? &*loc : nullptr, see_new, command == Kick_Command);
-    update_players(W, P, loc ? &*loc : nullptr, see_new);
-
-    // 14. Diagnostics against the truth.
-    if (full_new && body_new && !true_view_ && mode == Play_On_Mode) {
-        diagnose(W);
-    }
-
-    // 15. True view.
-    if (true_view_ && full_new) {
-        adopt_full_state(W);
-    }
-
-    // 16. Lines.
-    W.update_lines();
 }
 
 void Field_Recog::update_ball(State& W, const State& P, const Self_Localization* loc, bool see_new, bool kicked)
@@ -471,7 +597,7 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
     Ball_Info& ball = W.ball;
     auto& dout = debug_stream();
 
-    // 1. At kick-off the ball is on the centre spot.
+    // At kick-off the ball is on the centre spot.
     if (is_kick_off_mode(mode)) {
         ball.coordinate = exact_vector(zero_vector());
         ball.velocity = exact_vector(zero_vector());
@@ -480,7 +606,7 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
         return;
     }
 
-    // 2, 3. What was seen; in set plays the ball lies still.
+    // What was seen; in set plays the ball lies still.
     const bool forced = !ball_moves_freely(mode);
     Self_Localization::Ball_Estimate sight;
     if (see_new && loc != nullptr) {
@@ -510,18 +636,18 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
         take_seen_velocity();
     }
 
-    // 4. After our kick the prediction is more precise than the sight.
+    // After our kick the prediction is more precise than the sight.
     const bool use_calculated = kicked && P.ball.coordinate.known && seen;
     if (use_calculated && dout.good()) {
         dout << "## use_calculated_ball_coordinate!!" << std::endl;
     }
 
-    // 5.
+    // A sight with its velocity needs no prediction.
     if (seen_with_velocity && !use_calculated) {
         return;
     }
 
-    // 6. The velocity with which the ball left the previous position.
+    // The velocity with which the ball left the previous position.
     D2_Vector v = P.ball.velocity.known ? P.ball.velocity.value : zero_vector();
     bool v_known = P.ball.velocity.known;
     if (kicked && P.ball.coordinate.known && P.self.coordinate.known) {
@@ -539,13 +665,13 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
         }
     }
 
-    // 7. The velocity after this cycle's decay.
+    // The velocity after this cycle's decay.
     if (!forced && v_known) {
         ball.velocity = unconstrained_estimate(v * SServer_Param::ball_decay());
         ball.velocity_accuracy = lowered(P.ball.velocity_accuracy, 1);
     }
 
-    // 8. The coordinate carried by that velocity, tested against the sight after a kick.
+    // The coordinate carried by that velocity, tested against the sight after a kick.
     if ((!seen || use_calculated) && P.ball.coordinate.known) {
         const D2_Vector predicted = P.ball.coordinate.value + v;
         if (!seen) {
@@ -567,7 +693,7 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
         }
     }
 
-    // 9. A ball that should have been seen but was not.
+    // A ball that should have been seen but was not.
     if (!seen && see_new && ball.coordinate.known && W.self.coordinate.known) {
         const D2_Vector rel = ball.coordinate.value - W.self.coordinate.value;
         const double face = (W.self.body_direction.value + W.self.neck_angle.value).radian();
@@ -646,7 +772,7 @@ void Field_Recog::update_players(State& W, const State& P, const Self_Localizati
 {
     const S_Time& t = W.game_state.time;
 
-    // 1. What the sight shows.
+    // What the sight shows.
     if (see_new && loc != nullptr) {
         W.teammate = loc->teammates();
         W.opponent = loc->opponents();
@@ -671,7 +797,7 @@ void Field_Recog::update_players(State& W, const State& P, const Self_Localizati
         }
     }
 
-    // 2. Our own entry.
+    // Our own entry.
     const int self_number = W.game_state.game_info.self_player_number;
     const bool self_slot = 1 <= self_number && self_number <= MAX_PLAYER;
     const auto set_own_entry = [&] {
@@ -693,14 +819,14 @@ void Field_Recog::update_players(State& W, const State& P, const Self_Localizati
     };
     set_own_entry();
 
-    // 3. Sightings without a number, tied to the one player they can be.
+    // Sightings without a number, tied to the one player they can be.
     for (bool changed = true; changed;) {
         changed = match_pass(W.unknown_teammate, &W.teammate, &P.teammate, nullptr, nullptr);
         changed = match_pass(W.unknown_opponent, nullptr, nullptr, &W.opponent, &P.opponent) || changed;
         changed = match_pass(W.unknown_player, &W.teammate, &P.teammate, &W.opponent, &P.opponent) || changed;
     }
 
-    // 4, 5. Players not seen keep their last position with growing doubt; a teammate that should
+    // Players not seen keep their last position with growing doubt; a teammate that should
     // have been seen is doubted more.
     const bool can_judge = see_new && W.self.coordinate.known;
     const double face = (W.self.body_direction.value + W.self.neck_angle.value).radian();
@@ -726,7 +852,7 @@ void Field_Recog::update_players(State& W, const State& P, const Self_Localizati
     carry(W.teammate, P.teammate, true);
     carry(W.opponent, P.opponent, false);
 
-    // 6.
+    // Our own entry again: an unknown self must not keep a carried-over position there.
     set_own_entry();
 }
 
@@ -818,18 +944,6 @@ void Field_Recog::publish()
 {
     published_ = working_;
     State* next = new State(*published_);
-    next->see = nullptr;
-    next->body = nullptr;
-    next->full_state_info = nullptr;
-    for (std::size_t i = 1; i < next->record_time.size(); ++i) {
-        next->record_time[i] = -1;
-    }
-    next->see_arrival = Time_Value();
-    next->body_arrival = Time_Value();
-    next->full_state_arrival = Time_Value();
-    next->neck_turn_pending = false;
-    next->neck_turn = Radian(0.0);
-    next->neck_turn_time = Time_Value();
-    next->last_command = Soccer_Command();
+    clear_cycle_records(*next);
     working_.reset(next);
 }

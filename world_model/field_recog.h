@@ -1,7 +1,8 @@
 // Field_Recog: the world model. It collects every parsed sensor record of the cycle in a working
 // state, notes the commands and neck turns sent, and once per decision builds the next belief
 // (time, body, self position, ball, players, game state) from the previous published one, then
-// publishes it. An update never throws; inconsistencies go to the debug stream.
+// publishes it. An update never throws; inconsistencies go to the debug stream, and an update that
+// fails on the way publishes nothing.
 #pragma once
 
 #include <array>
@@ -91,12 +92,38 @@ public:
     const Game_State& game_state() const { return published_->game_state; }
     const Full_State_Record& full_state() const { return published_->full_state; }
 
+protected:
+    // Builds the next belief W from this cycle's records and the published belief P. Whatever it
+    // throws leaves P published (update() reports it on the debug stream); virtual so that a test
+    // can make it fail.
+    virtual void build(Field_Recog_State& W, const Field_Recog_State& P);
+
 private:
     void take_referee(const Referee_Info& r, int time);
     void take_player_type(const Sensor_Message& m);
+    void take_player_change(const Player_Change_Info& c);
 
-    // The steps of the update, in order; W is the working state, P the published one.
-    void build(Field_Recog_State& W, const Field_Recog_State& P);
+    // What the update learns first about the cycle, and every later phase reads.
+    struct Cycle_Facts {
+        int mode = 0;                 // the play mode
+        bool body_new = false;        // a body record of this cycle
+        bool see_new = false;         // a visual record of this cycle
+        bool full_new = false;        // a full-state record of this cycle
+        bool neck_executed = false;   // the pending neck turn took effect
+        int command = No_Command;     // the body command that took effect
+    };
+
+    // The phases of the update, in the order build() runs them.
+    Cycle_Facts take_cycle(Field_Recog_State& W, const Field_Recog_State& P) const;
+    void update_neck(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
+    void update_goalies(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc) const;
+    void update_stamina(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
+    void update_speed(Field_Recog_State& W, const Cycle_Facts& f) const;
+    void update_body_direction(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f,
+                               const Self_Localization* loc) const;
+    void update_self_velocity(Field_Recog_State& W, const Cycle_Facts& f, Self_Localization* loc) const;
+    void update_self_coordinate(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f,
+                                const Self_Localization* loc) const;
     void update_ball(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc, bool see_new,
                      bool kicked);
     void update_players(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc,

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "soccer_basic_lib/sserver_param.h"
 
@@ -43,12 +44,7 @@ void Field_Recog_Interface::make_cache()
 
 void Field_Recog_Interface::refresh()
 {
-    has_target_teammate_ = false;
-    target_teammate_ = -1;
-    has_target_point_ = false;
-    target_point_ = D2_Vector(D2_Vector::XY, 0.0, 0.0);
-    has_comment_ = false;
-    comment_.clear();
+    annotations_ = Debug_Annotations();
     ball_->refresh();
     for (const Player_Reference& p : teammates_) {
         p.refresh();
@@ -159,32 +155,9 @@ Soccer_Command Field_Recog_Interface::command() const
 
 // --- Annotations ---------------------------------------------------------------------------------
 
-void Field_Recog_Interface::set_target_teammate(int n) const
-{
-    has_target_teammate_ = true;
-    target_teammate_ = n;
-}
-
-bool Field_Recog_Interface::has_target_teammate() const { return has_target_teammate_; }
-int Field_Recog_Interface::target_teammate() const { return target_teammate_; }
-
-void Field_Recog_Interface::set_target_point(const D2_Vector& v) const
-{
-    has_target_point_ = true;
-    target_point_ = v;
-}
-
-bool Field_Recog_Interface::has_target_point() const { return has_target_point_; }
-D2_Vector Field_Recog_Interface::target_point() const { return target_point_; }
-
-void Field_Recog_Interface::set_comment(const std::string& text) const
-{
-    has_comment_ = true;
-    comment_ = text;
-}
-
-bool Field_Recog_Interface::has_comment() const { return has_comment_; }
-std::string Field_Recog_Interface::comment() const { return comment_; }
+void Field_Recog_Interface::set_target_teammate(int n) const { annotations_.target_teammate = n; }
+void Field_Recog_Interface::set_target_point(const D2_Vector& v) const { annotations_.target_point = v; }
+void Field_Recog_Interface::set_comment(const std::string& text) const { annotations_.comment = text; }
 
 // --- Ball prediction -----------------------------------------------------------------------------
 
@@ -300,135 +273,198 @@ namespace {
 // Upper end of any search: far beyond every reachable step on a pitch.
 constexpr long SEARCH_CAP = 1000000;
 
+// One search of player_ball_access_step: the player, the limit and the test of a step.
+struct Access_Search {
+    const Field_Recog_Interface& fri;
+    const Player_Reference& player;
+    long t_limit;  // -1: unlimited
+    bool limited;
+    long threshold = Field_Recog_Interface::strict_calculate_step_threshold;
+
+    long accessable(long t) const { return player_ball_accessable_step(fri, player, t); }
+    // Limited searches answer at most t_limit + 1 ("not within the limit").
+    long within_limit(long result) const { return limited && result > t_limit + 1 ? t_limit + 1 : result; }
+};
+
+// Steps around the first one in time: t_min too early, t_max in time (once checked).
+struct Access_Bracket {
+    long t_min = 0;
+    long t_max = 0;
+    long known_in_time = -1;  // a step known to be in time, when the estimate found one
+};
+
+// A phase either answers or hands a bracket on to the next one.
+struct Phase_Outcome {
+    std::optional<long> answer;
+    Access_Bracket bracket;
+};
+
+// Quick reject: nobody closes that gap in time, whatever the ball does.
+bool out_of_reach(const Access_Search& s, double distance)
+{
+    const SServer_Param& param = s.fri.param();
+    return s.limited &&
+           distance > param.kickable_distance() +
+                          static_cast<double>(s.t_limit) * (param.player_speed_max() + param.ball_speed_max());
+}
+
+// Strict phase: the first cycles one by one, up to the threshold. `t` ends at the first step not
+// checked.
+std::optional<long> strict_phase(const Access_Search& s, long& t)
+{
+    for (t = 0; t <= s.threshold && (!s.limited || t <= s.t_limit); ++t) {
+        if (s.accessable(t) <= t) {
+            return t;
+        }
+    }
+    if (s.limited && s.t_limit <= s.threshold) {
+        return s.t_limit + 1;  // every step within the limit has been checked
+    }
+    return std::nullopt;
+}
+
+// Estimate phase: where does the ball pass closest to the player, and when? That gives a first
+// bracket, or the answer when the ball never gets there (then the steps go on one by one from t)
+// or the player is in time one step after the estimate.
+Phase_Outcome estimate_phase(const Access_Search& s, const D2_Vector& ball, const D2_Vector& ball_velocity,
+                             const D2_Vector& me, double distance, long t)
+{
+    const SServer_Param& param = s.fri.param();
+    const double speed = std::hypot(ball_velocity.x(), ball_velocity.y());
+    const double along =
+        speed > 0.0 ? ((me.x() - ball.x()) * ball_velocity.x() + (me.y() - ball.y()) * ball_velocity.y()) / speed : -1.0;
+    const double T = param.ball_cycles_to_travel(along, speed);
+
+    Phase_Outcome out;
+    Access_Bracket& b = out.bracket;
+    if (!(T <= 2147483646.0)) {
+        // Never there (or not a number): go on one step at a time.
+        const long end = s.limited ? s.t_limit : SEARCH_CAP;
+        for (; t <= end; ++t) {
+            if (s.accessable(t) <= t) {
+                out.answer = t;
+                return out;
+            }
+        }
+        out.answer = s.within_limit(t);
+        return out;
+    }
+    if (T < 0.0) {
+        // The foot lies behind the ball, or the ball stops before it.
+        b.t_min = std::max<long>(s.threshold + 1, static_cast<long>(std::floor(distance / param.player_speed_max())) - 1);
+        b.t_max = 200;
+        if (b.t_min > 200) {
+            b.t_max = b.t_min;
+        }
+        return out;
+    }
+    const long G = static_cast<long>(std::floor(T));
+    const long at_g = s.accessable(G);
+    if (at_g > G) {
+        if (s.accessable(G + 1) <= G + 1) {
+            out.answer = s.within_limit(G + 1);
+            return out;
+        }
+        b.t_min = G >= 4 ? G + 2 : s.threshold + 1;
+        if (!s.limited) {
+            b.t_max = G + 51;
+            while (s.accessable(b.t_max) > b.t_max && b.t_max < SEARCH_CAP) {
+                b.t_max += 50;
+            }
+        } else {
+            b.t_max = s.t_limit + 1;
+        }
+        if (b.t_max < s.threshold + 2) {
+            b.t_max = s.threshold + 1;
+        }
+        if (b.t_max < b.t_min) {
+            b.t_max = b.t_min;
+        }
+    } else {
+        b.t_min = s.threshold + 1;
+        b.t_max = at_g > s.threshold ? at_g : s.threshold + 1;
+        b.known_in_time = G;
+    }
+    return out;
+}
+
+// Bracket check: the estimates are guesses, not bounds. The ball may stop short of the foot on its
+// way towards the player (then the distance overstates the lower end), and being in time for the
+// foot does not make the player in time for the ball at an earlier step. The bisection needs a
+// lower end that is too early and an upper end that is in time, so both are checked.
+Phase_Outcome checked_bracket(const Access_Search& s, Access_Bracket b)
+{
+    Phase_Outcome out;
+    if (b.t_min > s.threshold + 1 && s.accessable(b.t_min) <= b.t_min) {
+        b.t_min = s.threshold + 1;
+    }
+    if (s.limited) {
+        if (b.t_min > s.t_limit) {
+            out.answer = s.t_limit + 1;  // too early at t_min, so at every step within the limit
+            return out;
+        }
+        b.t_max = std::max(std::min(b.t_max, s.t_limit + 1), b.t_min);
+        if (b.t_max <= s.t_limit && s.accessable(b.t_max) > b.t_max) {
+            // limit + 1 stands for "not within the limit" and needs no check.
+            b.t_max = b.known_in_time >= 0 ? std::min(b.known_in_time, s.t_limit + 1) : s.t_limit + 1;
+            b.t_max = std::max(b.t_max, b.t_min);
+        }
+    } else if (s.accessable(b.t_max) > b.t_max) {
+        if (b.known_in_time >= 0) {
+            b.t_max = b.known_in_time;
+        } else {
+            while (s.accessable(b.t_max) > b.t_max && b.t_max < SEARCH_CAP) {
+                b.t_max += 50;
+            }
+        }
+    }
+    out.bracket = b;
+    return out;
+}
+
+// Bisection between a step that is too early and one that is not.
+long bisection_phase(const Access_Search& s, Access_Bracket b)
+{
+    assert(b.t_min >= Field_Recog_Interface::strict_calculate_step_threshold + 1);
+    assert(b.t_max >= b.t_min);
+    while ((b.t_min + b.t_max) / 2 != b.t_min) {
+        const long d = (b.t_min + b.t_max) / 2;
+        if (d < s.accessable(d)) {
+            b.t_min = d;
+        } else {
+            b.t_max = d;
+        }
+    }
+    return s.within_limit(b.t_min < s.accessable(b.t_min) ? b.t_max : b.t_min);
+}
+
 }  // namespace
 
 long player_ball_access_step(const Field_Recog_Interface& fri, const Player_Reference& player, long t_limit)
 {
     assert(t_limit >= -1);
-    const long threshold = Field_Recog_Interface::strict_calculate_step_threshold;
-    const bool limited = t_limit >= 0;
-    const SServer_Param& param = fri.param();
-    auto accessable = [&](long t) { return player_ball_accessable_step(fri, player, t); };
-
+    const Access_Search search{fri, player, t_limit, t_limit >= 0};
     const D2_Vector ball = fri.ball().coordinate();
     const D2_Vector ball_velocity = fri.ball().velocity();
     const D2_Vector me = player.coordinate();
     const double distance = ball.distance(me);
 
-    // 1. Nobody closes that gap in time, whatever the ball does.
-    if (limited && distance > param.kickable_distance() +
-                                   static_cast<double>(t_limit) * (param.player_speed_max() + param.ball_speed_max())) {
+    if (out_of_reach(search, distance)) {
         return t_limit + 1;
     }
-
-    // 2. The first cycles one by one.
     long t = 0;
-    for (; t <= threshold && (!limited || t <= t_limit); ++t) {
-        if (accessable(t) <= t) {
-            return t;
-        }
+    if (const std::optional<long> early = strict_phase(search, t)) {
+        return *early;
     }
-    if (limited && t_limit <= threshold) {
-        return t_limit + 1;  // every step within the limit has been checked
+    const Phase_Outcome estimated = estimate_phase(search, ball, ball_velocity, me, distance, t);
+    if (estimated.answer) {
+        return *estimated.answer;
     }
-
-    // 3. Where does the ball pass closest to the player, and when?
-    const double speed = std::hypot(ball_velocity.x(), ball_velocity.y());
-    const double along =
-        speed > 0.0 ? ((me.x() - ball.x()) * ball_velocity.x() + (me.y() - ball.y()) * ball_velocity.y()) / speed : -1.0;
-    const double T = param.ball_cycles_to_travel(along, speed);
-    auto within_limit = [&](long result) { return limited && result > t_limit + 1 ? t_limit + 1 : result; };
-
-    long t_min = 0;
-    long t_max = 0;
-    long known_in_time = -1;  // a step known to be in time, when the estimate found one
-    if (!(T <= 2147483646.0)) {
-        // Never there (or not a number): go on one step at a time.
-        const long end = limited ? t_limit : SEARCH_CAP;
-        for (; t <= end; ++t) {
-            if (accessable(t) <= t) {
-                return t;
-            }
-        }
-        return within_limit(t);
+    const Phase_Outcome checked = checked_bracket(search, estimated.bracket);
+    if (checked.answer) {
+        return *checked.answer;
     }
-    if (T < 0.0) {
-        // The foot lies behind the ball, or the ball stops before it.
-        t_min = std::max<long>(threshold + 1, static_cast<long>(std::floor(distance / param.player_speed_max())) - 1);
-        t_max = 200;
-        if (t_min > 200) {
-            t_max = t_min;
-        }
-    } else {
-        const long G = static_cast<long>(std::floor(T));
-        const long at_g = accessable(G);
-        if (at_g > G) {
-            if (accessable(G + 1) <= G + 1) {
-                return within_limit(G + 1);
-            }
-            t_min = G >= 4 ? G + 2 : threshold + 1;
-            if (!limited) {
-                t_max = G + 51;
-                while (accessable(t_max) > t_max && t_max < SEARCH_CAP) {
-                    t_max += 50;
-                }
-            } else {
-                t_max = t_limit + 1;
-            }
-            if (t_max < threshold + 2) {
-                t_max = threshold + 1;
-            }
-            if (t_max < t_min) {
-                t_max = t_min;
-            }
-        } else {
-            t_min = threshold + 1;
-            t_max = at_g > threshold ? at_g : threshold + 1;
-            known_in_time = G;
-        }
-    }
-
-    // The estimates above are guesses, not bounds: the ball may stop short of the foot on its way
-    // towards the player (then the distance overstates the lower end), and being in time for the
-    // foot does not make the player in time for the ball at an earlier step. The bisection needs a
-    // lower end that is too early and an upper end that is in time, so both are checked.
-    if (t_min > threshold + 1 && accessable(t_min) <= t_min) {
-        t_min = threshold + 1;
-    }
-    if (limited) {
-        if (t_min > t_limit) {
-            return t_limit + 1;  // too early at t_min, so at every step within the limit
-        }
-        t_max = std::max(std::min(t_max, t_limit + 1), t_min);
-        if (t_max <= t_limit && accessable(t_max) > t_max) {
-            // limit + 1 stands for "not within the limit" and needs no check.
-            t_max = known_in_time >= 0 ? std::min(known_in_time, t_limit + 1) : t_limit + 1;
-            t_max = std::max(t_max, t_min);
-        }
-    } else if (accessable(t_max) > t_max) {
-        if (known_in_time >= 0) {
-            t_max = known_in_time;
-        } else {
-            while (accessable(t_max) > t_max && t_max < SEARCH_CAP) {
-                t_max += 50;
-            }
-        }
-    }
-
-    // 4.
-    assert(t_min >= Field_Recog_Interface::strict_calculate_step_threshold + 1);
-    assert(t_max >= t_min);
-
-    // 5. Bisection between a step that is too early and one that is not.
-    while ((t_min + t_max) / 2 != t_min) {
-        const long d = (t_min + t_max) / 2;
-        if (d < accessable(d)) {
-            t_min = d;
-        } else {
-            t_max = d;
-        }
-    }
-    return within_limit(t_min < accessable(t_min) ? t_max : t_min);
+    return bisection_phase(search, checked.bracket);
 }
 
 long Field_Recog_Interface::best_access_step(const std::vector<const Player_Reference*>& candidates, long limit,

@@ -2,7 +2,7 @@
 // const reference. It reaches the current snapshot through a live world model (or a snapshot it was
 // built with), keeps ready-made references to the ball and the 22 numbered players, and offers the
 // predictions the skills need: where the ball will be after t cycles and how many cycles a player
-// needs to reach it. It also carries three annotations that behaviours set for the debug view.
+// needs to reach it. It also carries the annotations that behaviours set for the debug view.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "generic_library/d2_vector.h"
 #include "generic_library/ref_count_ptr.h"
 #include "soccer_basic_lib/soccer_command.h"
+#include "world_model/debug_annotations.h"
 #include "world_model/field_recog_abstract.h"
 #include "world_model/player_predicate.h"
 #include "world_model/soccer_object_reference.h"
@@ -47,6 +48,8 @@ public:
     virtual S_Time time() const;
     virtual Play_Mode_Reference play_mode() const;
     virtual const Ball_Reference& ball() const;
+    // The agent (teammate self_player_number): its coordinate from its teammate entry, its velocity
+    // and body and neck directions from the self estimate.
     virtual const Player_Reference& self() const;
     // 1..MAX_PLAYER; 0 gives the default (invalid) reference.
     virtual const Player_Reference& teammate(int n) const;
@@ -83,15 +86,13 @@ public:
     virtual void ball_access_steps(long* self_out, long* teammate_out, long* opponent_out, long* unknown_out,
                                    long limit, int accuracy) const;
 
+    // The behaviour's annotations of the current decision, for the debug view. Behaviours hold the
+    // interface const: annotating the record of a decision changes nothing they read.
     virtual void set_target_teammate(int n) const;
-    virtual bool has_target_teammate() const;
-    virtual int target_teammate() const;
     virtual void set_target_point(const D2_Vector& v) const;
-    virtual bool has_target_point() const;
-    virtual D2_Vector target_point() const;
     virtual void set_comment(const std::string& text) const;
-    virtual bool has_comment() const;
-    virtual std::string comment() const;
+    // What was set since the last refresh().
+    const Debug_Annotations& annotations() const { return annotations_; }
 
     // The current snapshot: the world model's latest, or the fixed one.
     Snapshot_Ptr snapshot() const;
@@ -109,12 +110,8 @@ private:
     const Field_Recog_Abstract* world_model_ = nullptr;
     Snapshot_Ptr fixed_snapshot_;
 
-    mutable bool has_target_teammate_ = false;
-    mutable int target_teammate_ = -1;
-    mutable bool has_target_point_ = false;
-    mutable D2_Vector target_point_{D2_Vector::XY, 0.0, 0.0};
-    mutable bool has_comment_ = false;
-    mutable std::string comment_;
+    // The one place the annotations of a decision live until the runtime hands them on.
+    mutable Debug_Annotations annotations_;
 
     ref_count_ptr<Ball_Reference> ball_;
     std::vector<Player_Reference> teammates_;

@@ -108,6 +108,11 @@ struct Game_State {
     Referee_Info referee;                // the last referee record
     // Shared and never changed in place: the updater puts in a new table when a record arrives.
     ref_count_ptr<const Player_Type_Table> player_types{new Player_Type_Table()};
+    // The player type of each team-mate (uniform number n at n - 1, the agent included): the
+    // default type 0 until the server announces another (at kick-off).
+    std::array<std::int32_t, MAX_PLAYER> teammate_player_type{};
+    // Opponents: 0 until the server announces a change, then -1 (their new type is not told).
+    std::array<std::int32_t, MAX_PLAYER> opponent_player_type{};
 };
 
 // The last full-state record adopted.

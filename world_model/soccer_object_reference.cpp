@@ -164,6 +164,29 @@ void Player_Reference::fill_cache() const
     body_direction_range_ = Angle_Interval{info.body_direction.min, info.body_direction.max, info.body_direction.known};
     neck_direction_ = Angle_with_Validity(info.neck_direction.value, info.neck_direction.known);
     neck_direction_range_ = Angle_Interval{info.neck_direction.min, info.neck_direction.max, info.neck_direction.known};
+    if (cache_snapshot_ && names_agent(*cache_snapshot_)) {
+        fill_from_self_estimate(cache_snapshot_->self);
+    }
+}
+
+bool Player_Reference::names_agent(const Snapshot& s) const
+{
+    return !unknown && side_ == Our_Side && number_ >= 1 && number_ == s.game_state.game_info.self_player_number;
+}
+
+void Player_Reference::fill_from_self_estimate(const Self_Info& self) const
+{
+    // The self estimate is rebuilt in every update, so a known velocity is as fresh as it gets.
+    velocity_ = located(self.velocity, FRESH_ACCURACY);
+    velocity_region_ = self.velocity.region;
+    const Angle_Estimate& body = self.body_direction;
+    body_direction_ = Angle_with_Validity(body.value, body.known);
+    body_direction_range_ = Angle_Interval{body.min, body.max, body.known};
+    // The estimate holds the neck relative to the body; the reference answers where the head faces.
+    const Angle_Estimate& neck = self.neck_angle;
+    const bool neck_known = body.known && neck.known;
+    neck_direction_ = Angle_with_Validity((body.value + neck.value).normalize(), neck_known);
+    neck_direction_range_ = Angle_Interval{body.min + neck.min, body.max + neck.max, neck_known};
 }
 
 void Player_Reference::refresh() const

@@ -174,6 +174,11 @@ private:
     // The reference is usable now (see valid()); invalid ones answer with unknown values.
     bool usable() const;
     void fill_cache() const;
+    // This reference names the agent itself in snapshot s.
+    bool names_agent(const Field_Recog_Abstract::Field_Recog_Snapshot& s) const;
+    // The agent's velocity and directions come from the self estimate: its teammate entry holds
+    // only the coordinate the world model publishes for the others to see.
+    void fill_from_self_estimate(const Self_Info& self) const;
     Located_Vector located_ball() const;
 
     bool valid_ = false;

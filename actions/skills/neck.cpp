@@ -1,5 +1,6 @@
 #include "actions/skills/neck.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actions/skills/skill_readings.h"
@@ -16,11 +17,15 @@ int g_look_around_counter = 4;
 // A command that sends nothing but the neck turn.
 Soccer_Command neck_part(const Angle& turn) { return Soccer_Command::from(Soccer_Command().turn_neck(turn)); }
 
-// The neck turn bringing the face from (body + head angle) to the direction, or nothing when the
-// face already points there.
+// The neck turn bringing the face from (body + head angle) to the direction, or as near to it as
+// the head turns (±90° off the body), or nothing when the face already points there. A direction
+// the head cannot reach is approached on its own side, never the long way round into the
+// opposite limit.
 Soccer_Command neck_turn_towards(const Field_Recog_Interface& fri, const Angle& body, const Angle& direction)
 {
-    const Angle diff = (direction - (body + self_neck_angle(fri))).normalize();
+    const double wanted = std::clamp((direction - body).normalize().radian(), SServer_Param::min_neck_angle().radian(),
+                                     SServer_Param::max_neck_angle().radian());
+    const Angle diff = Radian(wanted) - self_neck_angle(fri);
     if (std::fabs(diff.degree()) >= NECK_TURN_THRESHOLD_DEGREE) {
         return neck_part(diff);
     }
@@ -131,7 +136,7 @@ Soccer_Command neck_to_ball_and_around(const Field_Recog_Interface& fri, const S
         if (dout.good()) {
             dout << "face to absolute target dir" << std::endl;
         }
-        return neck_part((target - (p.body_direction + self_neck_angle(fri))).normalize());
+        return neck_turn_towards(fri, p.body_direction, target);
     }
     if (dout.good()) {
         dout << "turn_neck to relative dir" << std::endl;

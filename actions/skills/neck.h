@@ -1,5 +1,6 @@
 // Neck control: the neck turn that makes the face (body direction + head angle) point at a
-// direction, a point or the ball after this cycle's body command, and the alternation between
+// direction, a point or the ball after this cycle's body command (or as near as the head's ±90°
+// allow), and the alternation between
 // watching the ball and looking around. Each result is a command that sends nothing itself and
 // carries the turn_neck as an attached part (or carries nothing when the face already points
 // there): merge it into the cycle's body command, whose attached parts the player sends.

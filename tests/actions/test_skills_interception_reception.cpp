@@ -44,8 +44,8 @@ TEST_F(Interception, BallAtRestJustAheadIsReachedNow)
     Act_Get_Ball_Fragment get(scene.fri, DEFAULT_TOLERANCE, false);
     EXPECT_TRUE(get.finished());  // within 1.085 - 0.1
     EXPECT_EQ(get_ball_step(scene.fri, 0.985, false), 0);
-    // A dash to 0.5 - 0.56 m: a small step back.
-    EXPECT_EQ(describe(get.get_command()), "dash -10");
+    // A dash to 0.5 - 0.56 m: a small step back (-0.06 / (0.006 x 0.7), backwards at 0.7).
+    EXPECT_EQ(describe(get.get_command()), "dash -14");
     EXPECT_NEAR(gettable_point(scene.fri, 0.985, false).x(), 0.5, 1e-12);
 }
 

@@ -77,6 +77,27 @@ TEST_F(Neck, TurnOfTheBodyIsTakenOutOfTheNeckTurn)
     EXPECT_NEAR(neck_turn(neck_to_direction(scene.fri, Soccer_Command(), Degree(-170.0))), 20.0, 1e-9);
 }
 
+TEST_F(Neck, DirectionBeyondTheHeadsRangeIsApproachedOnItsOwnSide)
+{
+    // Body 0°, head at -90°: 135° lies beyond the head's +90°. The head goes to +90°, not 225°
+    // round (normalised to -135°, which would press it into the -90° limit, looking away).
+    scene.self_at(xy(0, 0), 0.0, xy(0, 0), -90.0);
+    EXPECT_NEAR(neck_turn(neck_to_direction(scene.fri, Soccer_Command(), Degree(135.0))), 180.0, 1e-9);
+    scene.self_at(xy(0, 0), 0.0, xy(0, 0), 90.0);
+    EXPECT_NEAR(neck_turn(neck_to_direction(scene.fri, Soccer_Command(), Degree(-100.0))), -180.0, 1e-9);
+    // In a normal view 135° is within reach of the look-around (90° + 45°): the same rule.
+    scene.ball_at(xy(10, 0));
+    scene.self_at(xy(0, 0), 0.0, xy(0, 0), -90.0);
+    scene.view_width(Normal);
+    for (int i = 0; i < 6; ++i) {
+        neck_to_ball_and_around(scene.fri, Soccer_Command());  // 0, -180, 45, -135, 90, -90
+    }
+    Debug_Capture capture;
+    EXPECT_NEAR(neck_turn(neck_to_ball_and_around(scene.fri, Soccer_Command())), 180.0, 1e-9);
+    EXPECT_EQ(capture.count("absolute target dir = 135"), 1) << capture.text();
+    EXPECT_EQ(capture.count("face to absolute target dir"), 1);
+}
+
 TEST_F(Neck, TinyChangeIsNoCommand)
 {
     const Soccer_Command c = neck_to_direction(scene.fri, Soccer_Command(), Degree(0.05));
@@ -197,8 +218,8 @@ TEST(ScanField, StopsThenTurnsNineTimesWithTheHeadInLine)
     Skill_Scene scene;
     scene.self_at(xy(0, 0), 0.0, xy(0.3, 0), 25.0);
     Act_Scan_Field scan(scene.fri, false, 8);
-    EXPECT_EQ(describe(scan.command()), "dash -50");
-    EXPECT_EQ(describe(scan.command()), "dash -50");
+    EXPECT_EQ(describe(scan.command()), "dash -71");
+    EXPECT_EQ(describe(scan.command()), "dash -71");
     scene.self_at(xy(0, 0), 0.0, xy(0, 0), 25.0);
     std::vector<std::string> got;
     while (!scan.finished()) {

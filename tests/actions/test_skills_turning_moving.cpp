@@ -317,12 +317,13 @@ TEST(ActMoveToFragment, TargetBehindIsABackDashWhenAllowed)
 TEST(ActMoveToFragment, BackDashIsLimitedByTheBackwardStaminaAllowance)
 {
     Skill_Scene scene;
-    // After four turns, a target behind is a back dash; 1100 of stamina leaves (1099 - 1050) / 2.
+    // After four turns, a target behind is a back dash; 1100 of stamina leaves 1099 - 1050 = 49
+    // above the recovery floor (0.3 x 3500), under the backward reserve of 1250.
     scene.self_at(xy(0, 0), 0.0, xy(0, 0), 0.0, 1100.0);
     Act_Move_To_Fragment move(scene.fri, xy(-5, 0.2), 0.1, false, -1, false);
     const std::vector<std::string> got = run(move, 5);
     ASSERT_EQ(got.size(), 5u);
-    EXPECT_EQ(got.back(), "dash -25");
+    EXPECT_EQ(got.back(), "dash -49");
 }
 
 TEST(ActMoveToFragment, WritesItsDebugLines)
@@ -406,10 +407,11 @@ TEST(ActStop, CancelsTheSpeedAlongTheBody)
     scene.self_at(xy(0, 0), 0.0, xy(0.3, 0));
     Act_Stop stop(scene.fri, 0.01);
     EXPECT_FALSE(stop.finished());
-    EXPECT_EQ(describe(stop.command()), "dash -50");
+    // A backward dash accelerates at 0.7 of a forward one: 0.3 / (0.006 x 0.7) = 71.4.
+    EXPECT_EQ(describe(stop.command()), "dash -71");
     // Only the part along the body: 0.3 at 60° off the body is 0.15.
     scene.self_at(xy(0, 0), 60.0, xy(0.3, 0));
-    EXPECT_EQ(describe(stop.command()), "dash -25");
+    EXPECT_EQ(describe(stop.command()), "dash -36");
     scene.self_at(xy(0, 0), 0.0, xy(0.3, 0), 0.0, 1250.0);
     EXPECT_EQ(stop.command().kind(), Wait_Command);
     scene.self_at(xy(0, 0), 0.0, xy(0.005, 0));

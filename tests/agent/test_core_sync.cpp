@@ -87,9 +87,10 @@ struct Hand_Fed_Core {
     explicit Hand_Fed_Core(bool true_view = false) : core(params, &connection, true_view) {}
 
     // What receive_one does with a message, minus the socket.
-    bool feed(int kind, int time, int ms)
+    bool feed(int kind, int time, int ms) { return feed_at(kind, time, at_ms(ms)); }
+    bool feed_at(int kind, int time, const Time_Value& at)
     {
-        const auto d = core.decide_view_mode(message(kind, time), at_ms(ms));
+        const auto d = core.decide_view_mode(message(kind, time), at);
         if (d.command.kind() != No_Command) {
             change_views.push_back(d.command.text());
             core.send_single(d.command, 0);
@@ -116,6 +117,25 @@ TEST(ViewModeDecision, SeeDelayAfterTheSenseBody)
         // The see counts, so the cycle is ready unless the mode is now narrow/low.
         EXPECT_EQ(h.core.ready(), std::string(c.command) != "(change_view narrow low)\n") << c.delay_ms;
     }
+}
+
+// A see that comes before any sense_body (the first message after the registration can be one)
+// has no delay to measure: the view mode stays, whatever the wall clock reads.
+TEST(ViewModeDecision, NoDelayRuleBeforeTheFirstSenseBody)
+{
+    const Time_Value today(1765502200, 0);  // a wall-clock time of today
+    Hand_Fed_Core h;
+    EXPECT_FALSE(h.feed_at(Sensor_Message::See_Message, 0, today));
+    EXPECT_TRUE(h.change_views.empty()) << h.change_views.front();
+    EXPECT_EQ(h.core.synchronizer().view_width, Normal);
+    EXPECT_EQ(h.core.synchronizer().view_quality, High);
+    // From the first sense_body on the rule applies, to real times as well.
+    h.feed_at(Sensor_Message::Sense_Body_Message, 1, Time_Value(today).add_msec(100));
+    h.feed_at(Sensor_Message::See_Message, 1, Time_Value(today).add_msec(117));
+    EXPECT_EQ(h.change_views, std::vector<std::string>{"(change_view narrow low)\n"});
+    h.feed_at(Sensor_Message::Sense_Body_Message, 2, Time_Value(today).add_msec(200));
+    h.feed_at(Sensor_Message::See_Message, 2, Time_Value(today).add_msec(225));
+    EXPECT_EQ(h.change_views.back(), "(change_view narrow high)\n");
 }
 
 TEST(ViewModeDecision, SeesInNarrowLowAreIgnored)

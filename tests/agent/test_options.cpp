@@ -106,19 +106,30 @@ TEST(SoccerOptions, DebugSwitchInvertsPerOccurrence)
 
 TEST(SoccerOptions, ServerVersion)
 {
+    const std::string supported = "supported protocol versions: 4.00 to 7.99\n";
     const struct {
         std::string word;
         bool ok;
         int major, minor;
         std::string err;
     } cases[] = {
-        {"8", true, 8, 0, ""},
-        {"8.5", true, 8, 5, ""},
-        {"9.08", true, 9, 8, ""},
+        {"7", true, 7, 0, ""},
+        {"4", true, 4, 0, ""},
+        {"6.5", true, 6, 5, ""},
+        {"5.08", true, 5, 8, ""},
+        {"7.99", true, 7, 99, ""},
         {"8.", false, 7, 8, "version number option error [8.]\n"},
         {"8a", false, 7, 8, "version number option error [8a]\n"},
         {"x", false, 7, 8, "version number option error [x]\n"},
         {"8.5.1", false, 7, 8, "version number option error [8.5.1]\n"},
+        // Well formed, but the parsers cannot read what the server sends with these versions.
+        {"8", false, 7, 8, "version number option error [8]\n" + supported},
+        {"8.5", false, 7, 8, "version number option error [8.5]\n" + supported},
+        {"19", false, 7, 8, "version number option error [19]\n" + supported},
+        {"3.9", false, 7, 8, "version number option error [3.9]\n" + supported},
+        {"-1", false, 7, 8, "version number option error [-1]\n" + supported},
+        {"7.100", false, 7, 8, "version number option error [7.100]\n" + supported},
+        {"7.-1", false, 7, 8, "version number option error [7.-1]\n" + supported},
         {"2147483647", false, 7, 8, "version number option error [2147483647]\n"},
     };
     for (const auto& c : cases) {
@@ -219,7 +230,7 @@ TEST(SoccerOptions, UsageText)
               "  -g, --goalie\n"
               "  -f, --field-player\n"
               "  -c, --online-coach\n"
-              "  -v, --server-version MAJOR[.MINOR]\n"
+              "  -v, --server-version MAJOR[.MINOR]  (4 to 7)\n"
               "  -R, --role ROLE\n"
               "  -T, --true-view\n"
               "  -D, --debug\n");

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,7 +51,7 @@ TEST(PlayerExecutable, HelpPrintsUsageAndSendsNothing)
 TEST(PlayerExecutable, BadCommandLineExitsWithOne)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--no-such-option"}, {"-p"}, {"-v", "8."}, {"-p", "port"}}) {
+             {"--no-such-option"}, {"-p"}, {"-v", "8."}, {"-p", "port"}, {"-v", "8"}, {"-v", "3"}}) {
         Child_Process p(program_path("mirl_player"), args);
         ASSERT_TRUE(p.wait(5000));
         EXPECT_EQ(p.exit_status(), 1) << args.front();
@@ -156,29 +157,151 @@ TEST(PlayerExecutable, DebugTracesFollowTheNumberOfDebugSwitches)
     }
 }
 
-TEST(PlayerExecutable, InterruptSaysByeAndExitsNormally)
+// How long the player takes to end after a signal, measured from the moment it was sent.
+double ms_to_exit_after(Child_Process& p, int sig)
 {
-    // Body messages only: no see, so no view-mode decision sends anything either.
-    Practice_Server_Config config;
-    config.add_sense_body(1, 100);
-    config.max_cycles = 101;
-    Practice_Server server(config);
-    server.start();
-    Child_Process p(program_path("mirl_player"), {"-p", std::to_string(server.port()), "-v", "8.5", "-c"});
-    for (int i = 0; i < 300 && !server.registered(); ++i) {
-        std::this_thread::sleep_for(10ms);
+    const auto sent = std::chrono::steady_clock::now();
+    p.signal(sig);
+    if (!p.wait(5000)) {
+        return 1e9;
     }
-    ASSERT_TRUE(server.registered());
-    std::this_thread::sleep_for(400ms);
-    p.signal(SIGINT);
-    ASSERT_TRUE(p.wait(5000));
-    EXPECT_EQ(p.exit_status(), 0);
-    server.wait_finished(3000ms);
-    const auto texts = sent_texts(server);
-    ASSERT_EQ(texts.size(), 2u);  // -c: no view-mode command after the registration
-    EXPECT_EQ(texts.front(), "(init Mirl01 (version 8.05))\n");
-    EXPECT_EQ(texts.back(), "(bye)\n");
-    EXPECT_EQ(server.late_on_listening_port(), 0);  // the signal's bye went to the reply's port
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+}
+
+// SIGHUP, SIGINT and SIGQUIT during the game: "(bye)" to the server, standard output flushed,
+// status 0, within a tenth of a second (the child is polled every 5 ms).
+TEST(PlayerExecutable, SignalsSayByeAndExitNormally)
+{
+    for (const int sig : {SIGINT, SIGHUP, SIGQUIT}) {
+        // Body messages only: no see, so the player waits in its receive the whole time and no
+        // view-mode decision sends anything either.
+        Practice_Server_Config config;
+        config.add_sense_body(1, 100);
+        config.max_cycles = 101;
+        Practice_Server server(config);
+        server.start();
+        Child_Process p(program_path("mirl_player"), {"-p", std::to_string(server.port()), "-v", "6.5", "-c", "-D"});
+        for (int i = 0; i < 300 && !server.registered(); ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_TRUE(server.registered());
+        std::this_thread::sleep_for(450ms);
+        EXPECT_LT(ms_to_exit_after(p, sig), 100.0) << sig;
+        EXPECT_EQ(p.exit_status(), 0) << sig;
+        // Everything written before the signal is out, up to the last message received.
+        EXPECT_TRUE(contains(p.out(), "recv[(sense_body 3 ")) << p.out();
+        server.wait_finished(3000ms);
+        const auto texts = sent_texts(server);
+        ASSERT_EQ(texts.size(), 2u) << sig;  // -c: no view-mode command after the registration
+        EXPECT_EQ(texts.front(), "(init Mirl01 (version 6.05))\n");
+        EXPECT_EQ(texts.back(), "(bye)\n");
+        EXPECT_EQ(server.late_on_listening_port(), 0);  // the signal's bye went to the reply's port
+    }
+}
+
+// A signal while the registration waits for a reply (5 s) or pauses before its next attempt
+// (1 s) ends the wait at once.
+TEST(PlayerExecutable, SignalDuringTheRegistrationEndsTheWait)
+{
+    // After the init text: within the first wait, and within the pause after it.
+    for (const int after_init_ms : {200, 5500}) {
+        Udp_Peer silent;
+        Child_Process p(program_path("mirl_player"), {"-p", std::to_string(silent.port())});
+        ASSERT_EQ(silent.receive(2000).value_or(""), "(init Mirl01 (version 7.08))\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(after_init_ms));
+        EXPECT_LT(ms_to_exit_after(p, SIGINT), 100.0) << after_init_ms;
+        EXPECT_EQ(p.exit_status(), 0);
+        const std::string expected_err = after_init_ms < 5000 ? "" : "not registered. (Retrying)\n";
+        EXPECT_EQ(p.err(), expected_err);
+        EXPECT_EQ(silent.receive(500).value_or(""), "(bye)\n");
+    }
+}
+
+// Every protocol version the command line accepts registers and plays: the body layouts, from the
+// oldest for 4 to the fullest for 7, are read, so each cycle ends in a decision.
+TEST(PlayerExecutable, EveryAcceptedVersionRegistersAndPlays)
+{
+    const std::string counters = " (kick 0) (dash 0) (turn 0) (say 0)";
+    const struct {
+        const char* version;
+        std::string body;
+    } cases[] = {
+        {"4", "(sense_body {T} (view_mode high normal) (stamina 8000 1) (speed 0)" + counters + ")"},
+        {"5", "(sense_body {T} (view_mode high normal) (stamina 8000 1) (speed 0) (head_angle 0)" + counters +
+                  " (turn_neck 0))"},
+        {"6", "(sense_body {T} (view_mode high normal) (stamina 8000 1) (speed 0 0) (head_angle 0)" + counters +
+                  " (turn_neck 0))"},
+        {"7", "(sense_body {T} (view_mode high normal) (stamina 8000 1) (speed 0 0) (head_angle 0)" + counters +
+                  " (turn_neck 0) (catch 0) (move 0) (change_view 0))"},
+    };
+    constexpr int cycles = 3;
+    std::vector<std::unique_ptr<Practice_Server>> servers;
+    std::vector<std::unique_ptr<Child_Process>> players;
+    for (const auto& c : cases) {
+        Practice_Server_Config config;
+        config.add_every(1, cycles, 0.0, c.body);
+        config.add_see(1, cycles, 30.0);
+        config.max_cycles = cycles + 1;
+        config.linger_ms = 5000.0;  // until the player's bye
+        servers.push_back(std::make_unique<Practice_Server>(config));
+        servers.back()->start();
+        players.push_back(std::make_unique<Child_Process>(
+            program_path("mirl_player"),
+            std::vector<std::string>{"-p", std::to_string(servers.back()->port()), "-v", c.version, "-D"}));
+    }
+    // All four play side by side: wait (bounded) until every server has sent its last sight, then
+    // leave the players a margin to decide on it, however loaded the machine is.
+    const std::string last_sight = "(see " + std::to_string(cycles) + " ";
+    const auto sent_last_sight = [&](const Practice_Server& server) {
+        const Session_Log transcript = server.transcript();  // a copy: the loop must not outlive it
+        for (const Session_Entry& e : transcript.entries()) {
+            if (e.from_server && e.text.rfind(last_sight, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int waited = 0; waited < 10000; waited += 50) {
+        bool all = true;
+        for (const auto& server : servers) {
+            all = all && sent_last_sight(*server);
+        }
+        if (all) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const std::string version = cases[i].version;
+        players[i]->signal(SIGINT);
+        ASSERT_TRUE(players[i]->wait(5000)) << version;
+        servers[i]->wait_finished(3000ms);
+        EXPECT_EQ(players[i]->exit_status(), 0) << version;
+        EXPECT_EQ(players[i]->err(), "") << version;
+        const auto texts = sent_texts(*servers[i]);
+        ASSERT_FALSE(texts.empty()) << version;
+        EXPECT_EQ(texts.front(), "(init Mirl01 (version " + version + ".00))\n");
+        const std::string out = players[i]->out();
+        int decisions = 0;
+        for (std::size_t at = out.find("thinking time = "); at != std::string::npos;
+             at = out.find("thinking time = ", at + 1)) {
+            ++decisions;
+        }
+        EXPECT_EQ(decisions, cycles) << version << "\n" << out;
+    }
+}
+
+TEST(PlayerExecutable, UnreadableVersionsAreRefusedAtTheCommandLine)
+{
+    for (const char* version : {"8", "19", "3"}) {
+        Child_Process p(program_path("mirl_player"), {"-v", version});
+        ASSERT_TRUE(p.wait(5000));
+        EXPECT_EQ(p.exit_status(), 1) << version;
+        EXPECT_TRUE(contains(p.err(), std::string("version number option error [") + version + "]\n"
+                                      "supported protocol versions: 4.00 to 7.99\nUsage: "))
+            << p.err();
+    }
 }
 
 }  // namespace

@@ -51,6 +51,23 @@ TEST(TimeValue, NormalisingComparisonsAndConversions)
     EXPECT_DOUBLE_EQ(Time_Value(2, 500000).msec_double(), 2500.0);
 }
 
+// A wall-clock time of today counts about 1.7e15 microseconds: the totals must not wrap, whatever
+// the arithmetic passes through (a difference to the zero time, milliseconds added in bulk).
+TEST(TimeValue, WallClockTotalsDoNotWrap)
+{
+    const Time_Value today(1765500000, 123456);
+    EXPECT_EQ(today.total_usec(), 1765500000123456LL);
+    EXPECT_EQ(today.total_msec(), 1765500000123LL);
+    EXPECT_EQ((today - Time_Value()).total_msec(), 1765500000123LL);
+    EXPECT_EQ((Time_Value() - today).normalized().total_usec(), -1765500000123456LL);
+
+    Time_Value t(0, 0);
+    t.add_msec(2000000000);  // 2e9 ms: 2e12 µs in between
+    EXPECT_EQ(t, Time_Value(2000000, 0));
+    // Beyond the 32-bit seconds, a sum stops at the largest time instead of turning negative.
+    EXPECT_GT(Time_Value(2147483647, 0) + Time_Value(1, 0), Time_Value(2147483646, 0));
+}
+
 struct Counted {
     static int alive;
     Counted() { ++alive; }

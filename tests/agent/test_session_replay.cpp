@@ -117,4 +117,23 @@ TEST(RecordedSessionTransport, DeliversTheRecordingAtItsTimes)
     EXPECT_FALSE(t.responsive());
 }
 
+// The practice field records the full state it did not send as "truth" lines: the replay observes
+// them as the truth of the cycle, but the player receives them only in a true-view replay.
+TEST(RecordedSessionTransport, TruthLinesAreObservedAndReceivedOnlyWhenAskedFor)
+{
+    Session_Entry truth{15.0, true, "L2", std::string("(fullstate 1)") + '\0'};
+    truth.truth = true;
+    const std::vector<Session_Entry> entries = {truth, {25.0, true, "L2", std::string("(b)") + '\0'}};
+    for (const bool deliver : {false, true}) {
+        Recorded_Session_Transport t(entries, 5000000);
+        t.set_deliver_truth(deliver);
+        int observed = 0;
+        t.set_observer([&](const Session_Entry& e) { observed += e.truth ? 1 : 0; });
+        std::string out;
+        ASSERT_GT(t.receive(out, true, false), 0);
+        EXPECT_EQ(out, deliver ? "(fullstate 1)" : "(b)") << deliver;
+        EXPECT_EQ(observed, 1) << deliver;
+    }
+}
+
 }  // namespace

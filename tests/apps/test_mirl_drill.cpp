@@ -24,6 +24,17 @@ bool is_body_command(const std::string& text)
     return false;
 }
 
+// The scripted cycles with the truth for player l 1 (at (-10, 0), facing 0°), so that a player with
+// true view knows where it stands from the first cycle.
+Practice_Server_Config session_with_truth(int cycles)
+{
+    Practice_Server_Config config = short_session(cycles, 3000);
+    config.add_every(1, cycles, 5,
+                     "(fullstate {T} (pmode play_on) (vmode high normal) (score 0 0) (ball 0 0 0 0) "
+                     "(l_1 -10 0 0 0 0 0 8000 1 1))");
+    return config;
+}
+
 }  // namespace
 
 TEST(MirlDrill, BadCommandLinesPrintTheUsage)
@@ -55,11 +66,12 @@ TEST(MirlDrill, BadCommandLinesPrintTheUsage)
 
 TEST(MirlDrill, FinishedDrillEndsTheRunAtOnce)
 {
-    Practice_Server server(short_session(20, 3000));
+    Practice_Server server(session_with_truth(20));
     ASSERT_TRUE(server.ok()) << server.error();
     server.start();
     // A team named like a drill is still a team; the stamina (8000) is above the threshold at once.
-    Child_Process p(program_path("mirl_drill"), {"-p", std::to_string(server.port()), "-t", "stand", "recover-stamina", "-5"});
+    Child_Process p(program_path("mirl_drill"),
+                    {"-p", std::to_string(server.port()), "-T", "-t", "stand", "recover-stamina", "-5"});
     ASSERT_TRUE(p.wait(20000));
     server.wait_finished(10000ms);
     EXPECT_EQ(p.exit_status(), 0) << p.err();
@@ -75,12 +87,12 @@ TEST(MirlDrill, FinishedDrillEndsTheRunAtOnce)
 
 TEST(MirlDrill, GivesUpAfterItsLimit)
 {
-    Practice_Server server(short_session(20, 3000));
+    Practice_Server server(session_with_truth(20));
     ASSERT_TRUE(server.ok()) << server.error();
     server.start();
-    // The scripted sight shows the agent facing the opponents' side and does not follow its turns:
-    // facing a point behind it never ends.
-    Child_Process p(program_path("mirl_drill"), {"-p", std::to_string(server.port()), "--limit", "4", "face", "-50", "-30"});
+    // The scripted truth does not follow the agent's turns: facing a point behind it never ends.
+    Child_Process p(program_path("mirl_drill"),
+                    {"-p", std::to_string(server.port()), "-T", "--limit", "4", "face", "-50", "-30"});
     ASSERT_TRUE(p.wait(20000));
     server.wait_finished(10000ms);
     EXPECT_EQ(p.exit_status(), 3) << p.err();
@@ -90,6 +102,18 @@ TEST(MirlDrill, GivesUpAfterItsLimit)
         body += is_body_command(r.text) ? 1 : 0;
     }
     EXPECT_EQ(body, 4);
+}
+
+TEST(MirlDrill, StandNeverFinishes)
+{
+    Practice_Server server(session_with_truth(20));
+    ASSERT_TRUE(server.ok()) << server.error();
+    server.start();
+    Child_Process p(program_path("mirl_drill"), {"-p", std::to_string(server.port()), "--limit", "3", "-T", "stand"});
+    ASSERT_TRUE(p.wait(20000));
+    server.wait_finished(10000ms);
+    EXPECT_EQ(p.exit_status(), 3);
+    EXPECT_EQ(p.out(), "drill gave up at cycle 4\n");
 }
 
 TEST(MirlDrill, GameOverEndsTheDrill)

@@ -65,14 +65,22 @@ const char* const SCENE_TEXT =
     " (opponent (uniform-number 11) (coordinate 33.3333 -0.000123456) (comment -5))"
     " (unknown-player (coordinate 12 7.5)))";
 
+// What a behaviour writes when it passes to teammate 9.
+Debug_Annotations pass_annotations()
+{
+    Debug_Annotations a;
+    a.target_teammate = 9;
+    a.target_point = D2_Vector(D2_Vector::XY, 40, -3.25);
+    a.comment = "pass to 9";
+    return a;
+}
+
 TEST(ClientDebugViewWriter, WritesEveryElementInOrder)
 {
     Client_Debug_View view(scene());
     EXPECT_EQ(view.to_string(), SCENE_TEXT);
 
-    view.set_target_teammate(9);
-    view.set_target_point(D2_Vector(D2_Vector::XY, 40, -3.25));
-    view.set_message("pass to 9");
+    view.set_annotations(pass_annotations());
     EXPECT_EQ(view.to_string(), std::string(SCENE_TEXT).substr(0, std::string(SCENE_TEXT).size() - 1) +
                                     " (unofficial-target-teammate 9) (unofficial-target-point 40 -3.25)"
                                     " (unofficial-message \"pass to 9\"))");
@@ -100,9 +108,7 @@ TEST(ClientDebugViewWriter, LeavesOutWhatIsNotKnown)
 TEST(ClientDebugViewParser, ReadsBackWhatTheWriterWrote)
 {
     Client_Debug_View written(scene());
-    written.set_target_teammate(9);
-    written.set_target_point(D2_Vector(D2_Vector::XY, 40, -3.25));
-    written.set_message("pass to 9");
+    written.set_annotations(pass_annotations());
     const std::string text = written.to_string();
 
     Client_Debug_View read;
@@ -116,9 +122,11 @@ TEST(ClientDebugViewParser, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(s.teammate[2].coordinate_accuracy, -2);
     EXPECT_EQ(read.teammate_comment(3), "-2");
     EXPECT_EQ(read.opponent_comment(11), "-5");
-    EXPECT_TRUE(read.target_teammate_set());
-    EXPECT_EQ(read.target_teammate(), 9);
-    EXPECT_EQ(read.message(), "pass to 9");
+    ASSERT_TRUE(read.annotations().target_teammate);
+    EXPECT_EQ(*read.annotations().target_teammate, 9);
+    ASSERT_TRUE(read.annotations().target_point);
+    EXPECT_EQ(read.annotations().target_point->y(), -3.25);
+    EXPECT_EQ(read.annotations().comment, "pass to 9");
     // Writing the parsed record again gives the same text.
     EXPECT_EQ(read.to_string(), text);
 }
@@ -177,6 +185,9 @@ TEST(ClientDebugViewParser, RefusalsWithTheirMessages)
         {"((debug (format-version 1)) (teammate (uniform-number 3) (speed 1)))", ""},
         {"((debug (format-version 1)) (time 99999999999999999999))", ""},
         {"((debug (format-version 1)) (ball (coordinate nan 1)))", ""},
+        // Numbers are decimal, as everywhere in the project's texts: no hexadecimal forms.
+        {"((debug (format-version 1)) (ball (coordinate 0x10 1)))", ""},
+        {"((debug (format-version 1)) (time 0x10))", ""},
         {"((debug (format-version 1)) (teammate (uniform-number 3) (comment " + long_word + ")))", ""},
         {"((debug (format-version 1)) (unofficial-message \"" + long_word + "\"))", ""},
     };

@@ -549,6 +549,7 @@ TEST(Practice_Server_Script, ReportsTheFirstBadLine)
         "duration 1e999",
         "init_reply",
         "unanswered 99999999999999999999",
+        "speed 0x1p1",  // numbers are decimal, as in every reader of the project
     };
     for (const auto& line : bad) {
         std::istringstream in("parameters\n" + line + "\nsilent 3\n");

@@ -86,6 +86,13 @@ TEST(PlayerConnectionInit, Replies)
          "\"(error no_more_team_or_player_or_goalie)\" : Unexpected initial message from server.\n"},
         {"(init x 3 play_on)", 0, -1, 0, "\"(init x 3 play_on)\" : Unexpected initial message from server.\n"},
         {"(init l 3 play_on", 0, -1, 0, "\"(init l 3 play_on\" : Unexpected initial message from server.\n"},
+        {"(init l 3 play_on )", 0, -1, 0, "\"(init l 3 play_on )\" : Unexpected initial message from server.\n"},
+        {"(init l  +4   play_on)", 1, 4, Play_On_Mode, ""},
+        // A number beyond 32 bits is no number: it must not wrap round to a valid uniform number.
+        {"(init l 4294967298 play_on)", 0, -1, 0,
+         "\"(init l 4294967298 play_on)\" : Unexpected initial message from server.\n"},
+        {"(init l 99999999999999999999 play_on)", 0, -1, 0,
+         "\"(init l 99999999999999999999 play_on)\" : Unexpected initial message from server.\n"},
     };
     for (const auto& c : cases) {
         Hand_Server server;
@@ -160,7 +167,9 @@ TEST(PlayerConnection, Classification)
         {"(see 12 ((f c) 10 0))", Sensor_Message::See_Message, 12, false},
         {"(see 12 ((f c) 10 0)", Sensor_Message::Unknown_Message, 12, true},
         {"(hear 40 referee play_on)", Sensor_Message::Referee_Message, 40, false},
-        {"(change_player_type 3 0)", Sensor_Message::Unknown_Message, 3, true},
+        {"(change_player_type 3 0)", Sensor_Message::Player_Change_Message, 0, false},
+        {"(change_player_type 3)", Sensor_Message::Player_Change_Message, 0, false},
+        {"(change_player_type 13 0)", Sensor_Message::Unknown_Message, 0, true},
         {"garbage", Sensor_Message::Unknown_Message, 0, true},
     };
     for (const auto& c : cases) {

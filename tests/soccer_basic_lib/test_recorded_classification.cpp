@@ -44,7 +44,7 @@ int expected_kind(const std::string& text)
         {"(server_param ", Sensor_Message::Server_Param_Message},
         {"(player_param ", Sensor_Message::Player_Param_Message},
         {"(player_type ", Sensor_Message::Player_Type_Message},
-        {"(change_player_type ", Sensor_Message::Unknown_Message},  // no parser for it
+        {"(change_player_type ", Sensor_Message::Player_Change_Message},
     };
     for (const Prefix_Kind& p : table) {
         if (starts_with(text, p.prefix)) {
@@ -77,6 +77,7 @@ int cycle_after_keyword(const std::string& text, int kind)
     case Sensor_Message::Server_Param_Message:
     case Sensor_Message::Player_Param_Message:
     case Sensor_Message::Player_Type_Message:
+    case Sensor_Message::Player_Change_Message:
         return 0;
     default:
         return -1;
@@ -131,9 +132,11 @@ TEST(RecordedClassification, EveryDatagramReachesItsParserAndOnlyTextsWithoutPar
     for (const int kind : {Sensor_Message::See_Message, Sensor_Message::Hear_Message, Sensor_Message::Referee_Message,
                            Sensor_Message::Sense_Body_Message, Sensor_Message::Server_Param_Message,
                            Sensor_Message::Player_Param_Message, Sensor_Message::Player_Type_Message,
-                           Sensor_Message::Full_State_Message, Sensor_Message::Unknown_Message}) {
+                           Sensor_Message::Full_State_Message, Sensor_Message::Player_Change_Message}) {
         EXPECT_GT(kinds_seen[kind], 0) << "kind " << kind;
     }
+    // With the player-type announcements read, nothing these servers sent is an unknown format.
+    EXPECT_EQ(kinds_seen[Sensor_Message::Unknown_Message], 0);
 }
 
 }  // namespace

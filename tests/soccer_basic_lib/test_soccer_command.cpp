@@ -13,7 +13,10 @@ TEST(SoccerCommandText, EveryKind)
     } cases[] = {
         {Soccer_Command().move(-10.5, 3), "(move -10.500000000000000 3.000000000000000)\n"},
         {Soccer_Command().dash(100), "(dash 100.000000000000000)\n"},
-        {Soccer_Command().dash(-35.25), "(dash -35.250000000000000)\n"},
+        // The server clamps a negative power to 0: backwards is the power along the direction 180.
+        {Soccer_Command().dash(-35.25), "(dash 35.250000000000000 180)\n"},
+        {Soccer_Command().dash(-100), "(dash 100.000000000000000 180)\n"},
+        {Soccer_Command().dash(0), "(dash 0.000000000000000)\n"},
         {Soccer_Command().kick(80, Degree(-45)), "(kick 80.000000000000000 -45.000000000000000)\n"},
         {Soccer_Command().turn(Degree(30)), "(turn 30.000000000000000)\n"},
         {Soccer_Command().catch_ball(Degree(90)), "(catch 90.000000000000000)\n"},

@@ -137,8 +137,9 @@ TEST_F(SServer_Param_Test, LoadedValuesAreSharedByEveryObject)
 
 TEST_F(SServer_Param_Test, StaminaRules)
 {
-    EXPECT_DOUBLE_EQ(param.dash_stamina_cost(-150.0), 200.0);
-    EXPECT_DOUBLE_EQ(param.dash_stamina_cost(-30.0), 60.0);
+    // A backward dash goes out as "(dash P 180)", which costs P as a forward dash does.
+    EXPECT_DOUBLE_EQ(param.dash_stamina_cost(-150.0), 100.0);
+    EXPECT_DOUBLE_EQ(param.dash_stamina_cost(-30.0), 30.0);
     EXPECT_DOUBLE_EQ(param.dash_stamina_cost(150.0), 100.0);
     EXPECT_DOUBLE_EQ(param.dash_stamina_cost(40.0), 40.0);
 
@@ -151,8 +152,9 @@ TEST_F(SServer_Param_Test, StaminaRules)
         double power;
     };
     const Case cases[] = {
-        {1200.0, false, 100.0}, {1150.0, false, 100.0}, {1100.0, false, 50.0}, {1100.0, true, 25.0},
-        {1200.0, true, 75.0},   {1050.0, false, 0.0},   {1000.0, false, 0.0},  {0.0, true, 0.0},
+        {1200.0, false, 100.0}, {1150.0, false, 100.0}, {1100.0, false, 50.0}, {1100.0, true, 50.0},
+        {1200.0, true, 100.0},  {1120.0, true, 70.0},   {1050.0, false, 0.0},  {1000.0, false, 0.0},
+        {0.0, true, 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(param.available_dash_power(c.stamina, c.backward), c.power)
@@ -161,7 +163,7 @@ TEST_F(SServer_Param_Test, StaminaRules)
 
     EXPECT_DOUBLE_EQ(param.limit_dash_power(80.0, 1100.0), 50.0);
     EXPECT_DOUBLE_EQ(param.limit_dash_power(30.0, 1100.0), 30.0);
-    EXPECT_DOUBLE_EQ(param.limit_dash_power(-80.0, 1100.0), -25.0);
+    EXPECT_DOUBLE_EQ(param.limit_dash_power(-80.0, 1100.0), -50.0);
     EXPECT_DOUBLE_EQ(param.limit_dash_power(-10.0, 1100.0), -10.0);
     EXPECT_DOUBLE_EQ(param.limit_dash_power(-80.0, 5000.0), -80.0);
 }
@@ -361,7 +363,16 @@ TEST_F(SServer_Param_Test, DashRules)
     EXPECT_DOUBLE_EQ(param.dash_power_for_accel(0.3), 50.0);
     EXPECT_DOUBLE_EQ(param.dash_power_for_accel(1.0), 100.0);
     EXPECT_DOUBLE_EQ(param.dash_power_for_accel(-1.0), -100.0);
-    EXPECT_DOUBLE_EQ(param.dash_power_for_accel(0.3, true), -50.0);
+    // Backwards (direction 180) the server accelerates at 0.7 of the forward rate.
+    EXPECT_DOUBLE_EQ(param.dash_accel(-100.0), -0.42);
+    EXPECT_DOUBLE_EQ(param.dash_accel(-50.0), -0.21);
+    EXPECT_DOUBLE_EQ(param.dash_power_for_accel(-0.21), -50.0);
+    EXPECT_DOUBLE_EQ(param.dash_power_for_accel(-0.42), -100.0);
+    EXPECT_DOUBLE_EQ(param.dash_power_for_accel(0.21, true), -50.0);  // cancels a speed of 0.21
+    EXPECT_DOUBLE_EQ(param.dash_power_for_accel(1.0, true), -100.0);
+    for (const double power : {-100.0, -37.5, 0.0, 20.0, 100.0}) {
+        EXPECT_DOUBLE_EQ(param.dash_power_for_accel(param.dash_accel(power)), power) << power;
+    }
 }
 
 TEST_F(SServer_Param_Test, TurnRules)

@@ -3,10 +3,12 @@
 // and the comparison of the belief with the server's full state.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -486,9 +488,17 @@ TEST(Field_Recog, StaminaUsesTheParameterSet)
     EXPECT_DOUBLE_EQ(d.now().self.stamina.min, 7945.0);
     EXPECT_DOUBLE_EQ(d.now().self.stamina.max, 7945.0);
 
-    d.command(Soccer_Command().dash(100.0));
-    d.body.stamina = 7000.0;  // the prediction (7890) contradicts the reading
+    // A backward dash goes out as "(dash 60 180)" and costs 60, as the server charges it: the
+    // prediction agrees with the reading and stays exact.
+    d.command(Soccer_Command().dash(-60.0));
+    d.body.stamina = 7930.0;  // 7945 - 60 + 45
     d.cycle(3, Sight{});
+    EXPECT_DOUBLE_EQ(d.now().self.stamina.min, 7930.0);
+    EXPECT_DOUBLE_EQ(d.now().self.stamina.max, 7930.0);
+
+    d.command(Soccer_Command().dash(100.0));
+    d.body.stamina = 7000.0;  // the prediction (7875) contradicts the reading
+    d.cycle(4, Sight{});
     EXPECT_NEAR(d.now().self.stamina.min, 7000.0 - 0.005, 1e-9);
     EXPECT_NEAR(d.now().self.stamina.max, 7000.0 + 0.005, 1e-9);
     SServer_Param::set_server_param(0.016, 3500.0, 35.0);
@@ -619,6 +629,147 @@ TEST(Field_Recog, OddRecordsNeverStopTheUpdate)
     EXPECT_NO_THROW(d.cycle(4, std::nullopt));
     EXPECT_NO_THROW(w.update());
     EXPECT_EQ(d.now().game_state.time, S_Time(4, 1));
+}
+
+// One absurd cycle number (a corrupted or forged record) must not become the clock: the records
+// of the real cycles that follow would never be "of this cycle" again.
+TEST(Field_Recog, AnAbsurdCycleJumpDoesNotStopTheClock)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    Cycle_Driver d(w);
+    d.cycle(5, Sight{});
+    d.cycle(1005, Sight{});  // a jump of 1000 cycles is believed
+    EXPECT_EQ(d.now().game_state.time, S_Time(1005, 0));
+
+    Sensor_Message hear;
+    hear.time = 2006;  // 1001 cycles on
+    hear.set_hear(new Hear_Info());
+    w.receive(hear, Time_Value());
+    Sensor_Message body;
+    body.time = 2000000000;
+    body.set_body(new Body_Info(d.body));
+    w.receive(body, Time_Value());
+    d.cycle(1006, Sight{});
+    EXPECT_EQ(d.now().game_state.time, S_Time(1006, 0));
+    EXPECT_TRUE(d.now().self.coordinate.known);  // this cycle's sight was used
+    d.cycle(1007, Sight{});
+    EXPECT_EQ(d.now().game_state.time, S_Time(1007, 0));
+}
+
+// Player type ids outside the server's range (0 to the player_param count less one; 18 types
+// until the count is known) are not taken into the table.
+TEST(Field_Recog, PlayerTypesOutsideTheServersRangeAreRefused)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(), false, false);
+    const auto type_record = [&w](double id) {
+        Sensor_Message m;
+        m.set_player_type(new Player_Type_Info{{id, 1.05, 45.0}});
+        w.receive(m, Time_Value());
+    };
+    for (const double id : {0.0, 17.0, 18.0, -1.0, 2.5, 1e6, 2147483648.0, std::numeric_limits<double>::infinity()}) {
+        type_record(id);
+    }
+    w.update();
+    const auto ids = [&w] {
+        std::vector<int> r;
+        for (const auto& [id, record] : w.snapshot()->game_state.player_types->types) {
+            r.push_back(id);
+        }
+        return r;
+    };
+    EXPECT_EQ(ids(), (std::vector<int>{0, 17}));
+
+    Sensor_Message param_record;
+    param_record.set_player_param(new Player_Param_Info{{20.0, 3.0, 1.0}});
+    w.receive(param_record, Time_Value());
+    type_record(19.0);
+    type_record(20.0);
+    w.update();
+    EXPECT_EQ(ids(), (std::vector<int>{0, 17, 19}));
+}
+
+// The kick-off announcements: each team-mate's type is kept (within the server's range); an
+// opponent's change only says that his type is no longer known.
+TEST(Field_Recog, PlayerChangesKeepTheTeamMatesTypes)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(Before_Kick_Off_Mode), false, false);
+    const auto change = [&w](int number, int type) {
+        Sensor_Message m;
+        auto* c = new Player_Change_Info;
+        c->player_number = number;
+        c->type_known = type != -1;
+        c->player_type = type;
+        m.set_player_change(c);
+        w.receive(m, Time_Value());
+    };
+    EXPECT_EQ(w.snapshot()->game_state.teammate_player_type, (std::array<std::int32_t, MAX_PLAYER>{}));
+    change(2, 5);
+    change(7, 17);  // the agent itself
+    change(3, 18);  // beyond the 18 types of the server
+    change(4, -1);  // an opponent's announcement
+    w.update();
+    const Game_State& g = w.snapshot()->game_state;
+    EXPECT_EQ(g.teammate_player_type, (std::array<std::int32_t, MAX_PLAYER>{0, 5, 0, 0, 0, 0, 17, 0, 0, 0, 0}));
+    EXPECT_EQ(g.opponent_player_type, (std::array<std::int32_t, MAX_PLAYER>{0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(g.time, S_Time(0, 0));  // the announcements carry no cycle
+}
+
+// A world model whose update fails in the chosen cycles, after having built part of the belief.
+class Failing_Field_Recog : public Field_Recog {
+public:
+    using Field_Recog::Field_Recog;
+    bool fail = false;
+
+protected:
+    void build(Field_Recog_State& W, const Field_Recog_State& P) override
+    {
+        Field_Recog::build(W, P);
+        if (fail) {
+            W.self.stamina = Value_Estimate{true, -1.0, -1.0, -1.0};  // garbage that must not show
+            throw std::runtime_error("broken on purpose");
+        }
+    }
+};
+
+TEST(Field_Recog, AFailedUpdatePublishesNothingAndSaysSo)
+{
+    const SServer_Param param;
+    Failing_Field_Recog w(param, registration(), false, false);
+    Cycle_Driver d(w);
+    const double full = SServer_Param::stamina_max();
+    const double recovery = SServer_Param::stamina_inc_max();
+    ASSERT_GT(recovery, 0.0);
+    d.body.stamina = full;
+    d.cycle(1, Sight{});
+    const auto before = w.snapshot();
+    ASSERT_EQ(before->game_state.time, S_Time(1, 0));
+
+    std::ostringstream log;
+    debug_stream().attach(log.rdbuf());
+    w.fail = true;
+    d.command(Soccer_Command().dash(100.0));
+    d.body.stamina = full - 100.0 + recovery;
+    d.cycle(2, Sight{});
+    debug_stream().attach_null();
+    EXPECT_EQ(w.snapshot().get(), before.get());  // the very same snapshot
+    EXPECT_EQ(w.snapshot()->game_state.time, S_Time(1, 0));
+    EXPECT_EQ(w.snapshot()->self.stamina.value, full);
+    EXPECT_NE(log.str().find("## update failed: broken on purpose; the belief of cycle 1 is kept\n"),
+              std::string::npos)
+        << log.str();
+
+    // The next cycle starts afresh: the dash of the failed cycle is not charged a second time.
+    w.fail = false;
+    // The belief goes on from cycle 1 (full stamina); a reading that agrees keeps the estimate
+    // exact, where a charge would contradict it and widen it to the reading's cell.
+    d.body.stamina = full;
+    d.cycle(3, Sight{});
+    EXPECT_EQ(w.snapshot()->game_state.time, S_Time(3, 0));
+    EXPECT_EQ(w.snapshot()->self.stamina.min, full);
+    EXPECT_EQ(w.snapshot()->self.stamina.max, full);
 }
 
 // ---------------------------------------------------------------------------------------------

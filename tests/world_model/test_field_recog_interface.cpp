@@ -92,25 +92,22 @@ TEST(FieldRecogInterface, AnnotationsAreSetOnAConstInterfaceAndClearedByRefresh)
 {
     Field_Recog_Interface fri(share(empty_scene(7)));
     const Field_Recog_Interface& reader = fri;
-    EXPECT_FALSE(reader.has_target_teammate());
-    EXPECT_FALSE(reader.has_target_point());
-    EXPECT_FALSE(reader.has_comment());
+    EXPECT_FALSE(reader.annotations().target_teammate);
+    EXPECT_FALSE(reader.annotations().target_point);
+    EXPECT_FALSE(reader.annotations().comment);
 
     reader.set_target_teammate(9);
     reader.set_target_point(xy(30, -4));
     reader.set_comment("through pass");
-    EXPECT_TRUE(reader.has_target_teammate());
-    EXPECT_EQ(reader.target_teammate(), 9);
-    EXPECT_TRUE(reader.has_target_point());
-    EXPECT_DOUBLE_EQ(reader.target_point().x(), 30.0);
-    EXPECT_EQ(reader.comment(), "through pass");
+    EXPECT_EQ(reader.annotations().target_teammate, 9);
+    ASSERT_TRUE(reader.annotations().target_point);
+    EXPECT_DOUBLE_EQ(reader.annotations().target_point->x(), 30.0);
+    EXPECT_EQ(reader.annotations().comment, "through pass");
 
     fri.refresh();
-    EXPECT_FALSE(reader.has_target_teammate());
-    EXPECT_EQ(reader.target_teammate(), -1);
-    EXPECT_FALSE(reader.has_target_point());
-    EXPECT_FALSE(reader.has_comment());
-    EXPECT_EQ(reader.comment(), "");
+    EXPECT_FALSE(reader.annotations().target_teammate);
+    EXPECT_FALSE(reader.annotations().target_point);
+    EXPECT_FALSE(reader.annotations().comment);
 }
 
 TEST(FieldRecogInterface, PlayersComeInTheFixedOrder)
@@ -314,7 +311,7 @@ Snapshot* access_scene(S_Time time = S_Time(10, 0))
 {
     Snapshot* s = empty_scene(7, time);
     set_ball(*s, xy(0, 0), xy(1.2, 0.3));
-    s->teammate[6] = player_at(xy(-5, 2), 0.0);                     // the agent
+    place_agent(*s, xy(-5, 2), 0.0);
     s->teammate[1] = player_at(xy(15, 10), -90.0);                   // teammate 2
     s->teammate[3] = player_at(xy(8, -3), 90.0, xy(0, 0), -20);      // teammate 4, a little old
     s->teammate[8] = player_at(xy(2, 1), 0.0, xy(0, 0), -80);        // teammate 9, too old at -50
@@ -371,7 +368,7 @@ TEST(BallAccessSteps, CachedPerTimeLimitAndAccuracyAndPerOutput)
     // Same time, a different world: the cached teammate value stays, the self value (not asked
     // before) is computed from the new one.
     Snapshot* moved = access_scene(S_Time(10, 0));
-    moved->teammate[6] = player_at(xy(0.5, 0.5), 0.0);  // the agent at the ball
+    place_agent(*moved, xy(0.5, 0.5), 0.0);  // the agent at the ball
     for (Player_Info& p : moved->teammate) {
         if (&p != &moved->teammate[6]) {
             p = Player_Info();
@@ -408,10 +405,11 @@ TEST(BallAccessSteps, CachedPerTimeLimitAndAccuracyAndPerOutput)
 
 namespace {
 
-// The scan without any pruning.
+// The scan without any pruning. The agent's body direction is read from the self estimate.
 long first_access_reference(const Field_Recog_Interface& fri, long limit, int accuracy)
 {
-    if (fri.ball().coordinate().accuracy < 0 || fri.ball().velocity().accuracy < 0 || !fri.self().body_direction().valid()) {
+    if (fri.ball().coordinate().accuracy < 0 || fri.ball().velocity().accuracy < 0 ||
+        !fri.snapshot()->self.body_direction.known) {
         return 0;
     }
     const std::vector<Player_Reference> others = fri.players(All_Player_Except_Self_Predicate());
@@ -435,6 +433,7 @@ TEST(BallFirstAccessStep, PreconditionsAndTheCachingQuirk)
     const Field_Recog_Interface fri(world);
     const long first = fri.ball_first_access_step(3, -50);
     EXPECT_EQ(first, first_access_reference(fri, 3, -50));
+    EXPECT_GT(first, 0);  // the preconditions hold: somebody is too far for step 0
     // Within the cycle the limit is not part of the key: the first result stands.
     EXPECT_EQ(fri.ball_first_access_step(40, -50), first);
     // Another accuracy is a new computation.
@@ -446,7 +445,7 @@ TEST(BallFirstAccessStep, PreconditionsAndTheCachingQuirk)
     EXPECT_EQ(fri.ball_first_access_step(40, -50), 0);
 
     Snapshot* no_body = access_scene(S_Time(11, 1));
-    no_body->teammate[6].body_direction.known = false;
+    no_body->self.body_direction.known = false;
     world.current = share(no_body);
     EXPECT_EQ(fri.ball_first_access_step(40, -50), 0);
 }
@@ -456,10 +455,11 @@ TEST(BallFirstAccessStep, PruningNeverChangesTheResult)
     std::mt19937 rng(20240611);
     std::uniform_real_distribution<double> x(-52, 52), y(-34, 34), speed(0, 2.7), dir(-180, 180);
     std::uniform_int_distribution<int> count(0, 8), accuracy(-120, 0), limit(0, 60);
+    int past_step_zero = 0;
     for (int scene = 0; scene < 400; ++scene) {
         Snapshot* s = empty_scene(7, S_Time(1000 + scene, 0));
         set_ball(*s, xy(x(rng), y(rng)), D2_Vector(D2_Vector::Pole, speed(rng), Degree(dir(rng)).radian()));
-        s->teammate[6] = player_at(xy(x(rng), y(rng)), dir(rng));
+        place_agent(*s, xy(x(rng), y(rng)), dir(rng));
         for (int i = count(rng); i > 0; --i) {
             s->opponent[i] = player_at(xy(x(rng), y(rng)), dir(rng), xy(0, 0), accuracy(rng));
         }
@@ -468,6 +468,10 @@ TEST(BallFirstAccessStep, PruningNeverChangesTheResult)
         }
         const Field_Recog_Interface fri(share(s));
         const long l = limit(rng);
-        ASSERT_EQ(fri.ball_first_access_step(l, -50), first_access_reference(fri, l, -50)) << "scene " << scene;
+        const long first = fri.ball_first_access_step(l, -50);
+        ASSERT_EQ(first, first_access_reference(fri, l, -50)) << "scene " << scene;
+        past_step_zero += first > 0 ? 1 : 0;
     }
+    // Most scenes get past the preconditions and step 0, so the scans above compared something.
+    EXPECT_GT(past_step_zero, 300);
 }

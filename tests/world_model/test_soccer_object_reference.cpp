@@ -60,6 +60,55 @@ TEST(PlayerReference, KeptAcrossCyclesItReadsTheCurrentValues)
     EXPECT_EQ(kept.coordinate_region(), third->opponent[3].coordinate.region);
 }
 
+// The world model keeps only the coordinate in the agent's teammate entry; velocity, body and neck
+// live in the self estimate, and the self reference must answer them from there.
+TEST(PlayerReference, SelfAnswersFromTheSelfEstimate)
+{
+    Snapshot* first = empty_scene(7, S_Time(40, 0));
+    first->teammate[6].coordinate = Vector_Estimate{true, D2_Region::universal_region(), xy(-3, 4)};
+    first->teammate[6].coordinate_accuracy = 0;
+    first->self.coordinate = first->teammate[6].coordinate;
+    first->self.velocity = Vector_Estimate{true, D2_Region::universal_region(), xy(0.3, -0.1)};
+    first->self.body_direction = Angle_Estimate{true, Degree(100.0), Degree(104.0), Degree(102.0)};
+    first->self.neck_angle = Angle_Estimate{true, Degree(-45.0), Degree(-43.0), Degree(-44.0)};
+    first->teammate[2] = player_at(xy(5, 5), NaN);  // another teammate: its own record only
+    Swappable_World world(first);
+    const Field_Recog_Interface fri(world);
+    const Player_Reference& self = fri.self();
+
+    EXPECT_DOUBLE_EQ(self.coordinate().x(), -3.0);
+    EXPECT_EQ(self.velocity().accuracy, 0);
+    EXPECT_DOUBLE_EQ(self.velocity().x(), 0.3);
+    EXPECT_DOUBLE_EQ(self.velocity().y(), -0.1);
+    EXPECT_EQ(self.velocity_region(), first->self.velocity.region);
+    ASSERT_TRUE(self.body_direction().valid());
+    EXPECT_EQ(self.body_direction().radian(), Degree(102.0).radian());
+    EXPECT_TRUE(self.body_direction_range().valid);
+    EXPECT_NEAR(self.body_direction_range().min.degree(), 100.0, 1e-9);
+    EXPECT_NEAR(self.body_direction_range().max.degree(), 104.0, 1e-9);
+    // Where the head faces: the body direction plus the neck angle, interval ends added.
+    ASSERT_TRUE(self.neck_direction().valid());
+    EXPECT_NEAR(self.neck_direction().degree(), 58.0, 1e-9);
+    EXPECT_NEAR(self.neck_direction_range().min.degree(), 55.0, 1e-9);
+    EXPECT_NEAR(self.neck_direction_range().max.degree(), 61.0, 1e-9);
+    // A copy of the agent's reference answers the same; other players are untouched.
+    const Player_Reference copy = fri.player(Our_Side, 7);
+    EXPECT_EQ(copy.body_direction().radian(), self.body_direction().radian());
+    EXPECT_FALSE(fri.teammate(3).body_direction().valid());
+    EXPECT_DOUBLE_EQ(fri.teammate(3).velocity().x(), 0.0);
+
+    // Next cycle the body direction is lost (the neck angle alone says nothing about the head).
+    Snapshot* second = empty_scene(7, S_Time(41, 0));
+    second->self.velocity = first->self.velocity;
+    second->self.neck_angle = first->self.neck_angle;
+    world.current = share(second);
+    EXPECT_FALSE(self.body_direction().valid());
+    EXPECT_FALSE(self.body_direction_range().valid);
+    EXPECT_FALSE(self.neck_direction().valid());
+    EXPECT_FALSE(self.coordinate().known());
+    EXPECT_TRUE(self.velocity().known());
+}
+
 TEST(PlayerReference, UnknownPlayerReferenceIsValidOnlyForItsSnapshot)
 {
     Snapshot* first = empty_scene(7, S_Time(30, 0));

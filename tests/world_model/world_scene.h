@@ -54,6 +54,32 @@ inline Player_Info player_at(const D2_Vector& at, double body_degree, const D2_V
     return p;
 }
 
+// The agent itself as the world model publishes it: the coordinate in its teammate entry, the
+// coordinate, velocity and directions in the self estimate (the neck 30 degrees left of the body).
+// The body direction is known unless body_degree is not a number.
+inline void place_agent(Snapshot& s, const D2_Vector& at, double body_degree, const D2_Vector& velocity = xy(0, 0))
+{
+    const int n = s.game_state.game_info.self_player_number;
+    Player_Info& entry = s.teammate[n - 1];
+    entry = Player_Info();
+    entry.coordinate = Vector_Estimate{true, D2_Region::universal_region(), at};
+    entry.coordinate_accuracy = 0;
+    s.self.coordinate = entry.coordinate;
+    s.self.velocity = Vector_Estimate{true, D2_Region::universal_region(), velocity};
+    s.self.body_direction = Angle_Estimate();
+    s.self.neck_angle = Angle_Estimate();
+    if (body_degree == body_degree) {
+        s.self.body_direction.known = true;
+        s.self.body_direction.value = Degree(body_degree);
+        s.self.body_direction.min = Degree(body_degree - 1.0);
+        s.self.body_direction.max = Degree(body_degree + 1.0);
+        s.self.neck_angle.known = true;
+        s.self.neck_angle.value = Degree(30.0);
+        s.self.neck_angle.min = Degree(29.0);
+        s.self.neck_angle.max = Degree(31.0);
+    }
+}
+
 inline ref_count_ptr<const Snapshot> share(Snapshot* s) { return ref_count_ptr<const Snapshot>(s); }
 
 // A world model whose current snapshot the test sets.
