@@ -459,8 +459,8 @@ TEST(PassCourceTableAction, WritesTheChoiceLineAndAnnotatesThePassTarget)
         std::ostringstream err;
         const ref_count_ptr<Soccer_Action> action = table.make_action_reporting(s.fri, err);
         EXPECT_EQ(err.str(), "120: Pass(9)\n");
-        EXPECT_TRUE(s.fri.has_target_teammate());
-        EXPECT_EQ(s.fri.target_teammate(), 9);
+        ASSERT_TRUE(s.fri.annotations().target_teammate.has_value());
+        EXPECT_EQ(*s.fri.annotations().target_teammate, 9);
         // The hard kick towards him, prepared first: the ball is kicked this cycle.
         EXPECT_EQ(action->command().kind(), Kick_Command);
     }
