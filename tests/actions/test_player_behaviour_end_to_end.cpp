@@ -123,8 +123,10 @@ TEST(PlayerBehaviour, OneBodyCommandPerReadyCycleOverARecordedSession)
             continue;
         }
         if (e.kind == Trace_Event::Sent) {
-            // Outside the decision step only registration, view modes and the farewell go out.
-            if (!starts_with(e.text, "(init ") && !starts_with(e.text, "(change_view ") && e.text != "(bye)\n") {
+            // Outside the decision step only registration, view modes, a neck turn sent on its own
+            // and the farewell go out.
+            if (!starts_with(e.text, "(init ") && !starts_with(e.text, "(change_view ") &&
+                !starts_with(e.text, "(turn_neck ") && e.text != "(bye)\n") {
                 unexpected.push_back(e.text);
             }
             continue;
