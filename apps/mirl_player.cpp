@@ -5,7 +5,7 @@
 
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
-#include "team/act_minimal_player.h"
+#include "team/act_mirl_mf.h"
 #include "team/role_index.h"
 
 int main(int argc, char** argv)
@@ -28,9 +28,7 @@ int main(int argc, char** argv)
     {
         Soccer_Agent_Environment environment(options);
         const int role = role_index(options.role(), std::cerr);
-        (void)role;
-        // Stands in for the team behaviour until it exists.
-        environment.set_action(ref_count_ptr<Soccer_Action>(new Act_Minimal_Player(environment.field_recog_interface())));
+        environment.set_action(ref_count_ptr<Soccer_Action>(new Act_Mirl_Mf(environment.field_recog_interface(), role)));
         environment.run();
     }
     return 0;

@@ -805,6 +805,16 @@ void Field_Recog::update_players(State& W, const State& P, const Self_Localizati
             Player_Info& me = W.teammate[self_number - 1];
             me.coordinate = W.self.coordinate;
             me.coordinate_accuracy = W.self.coordinate.known ? FRESH_ACCURACY : NEVER_KNOWN_ACCURACY;
+            // The agent is never seen: its body, head and velocity come from its own belief, so
+            // that whatever reads the agent through its player entry turns and runs from them.
+            me.velocity = W.self.velocity;
+            me.velocity_accuracy = W.self.velocity.known ? FRESH_ACCURACY : NEVER_KNOWN_ACCURACY;
+            me.body_direction = W.self.body_direction;
+            me.neck_direction = W.self.body_direction;
+            me.neck_direction.known = W.self.body_direction.known && W.self.neck_angle.known;
+            me.neck_direction.value = (W.self.body_direction.value + W.self.neck_angle.value).normalize();
+            me.neck_direction.min = (W.self.body_direction.min + W.self.neck_angle.min).normalize();
+            me.neck_direction.max = (W.self.body_direction.max + W.self.neck_angle.max).normalize();
         }
     };
     set_own_entry();

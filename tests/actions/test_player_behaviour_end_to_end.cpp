@@ -1,7 +1,7 @@
-// The player executable running its top-level behaviour against the stand-in server: one body
-// command for every cycle in which the player had the cycle's sense_body and see, sent right
-// after that decision, the move to its spot before kick-off and the look-around turns in play,
-// and nothing else but the registration, view modes and the farewell.
+// The player executable running the team behaviour against the stand-in server: one body command
+// for every cycle in which the player had the cycle's sense_body and see, sent right after that
+// decision with at most a neck turn and a view change, the move to its base position before
+// kick-off, and nothing else but the registration, view modes and the farewell.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -123,8 +123,10 @@ TEST(PlayerBehaviour, OneBodyCommandPerReadyCycleOverARecordedSession)
             continue;
         }
         if (e.kind == Trace_Event::Sent) {
-            // Outside the decision step only registration, view modes and the farewell go out.
-            if (!starts_with(e.text, "(init ") && !starts_with(e.text, "(change_view ") && e.text != "(bye)\n") {
+            // Outside the decision step only registration, view modes, a neck turn sent on its own
+            // and the farewell go out.
+            if (!starts_with(e.text, "(init ") && !starts_with(e.text, "(change_view ") &&
+                !starts_with(e.text, "(turn_neck ") && e.text != "(bye)\n") {
                 unexpected.push_back(e.text);
             }
             continue;
@@ -137,24 +139,30 @@ TEST(PlayerBehaviour, OneBodyCommandPerReadyCycleOverARecordedSession)
         std::size_t j = i + 1;
         // (The farewell may follow the last decision directly when the replay ends with a ready cycle.)
         for (; j < trace.size() && trace[j].kind == Trace_Event::Sent && trace[j].text != "(bye)\n"; ++j) {
-            body.push_back(trace[j].text);
+            if (is_body_command(trace[j].text)) {
+                body.push_back(trace[j].text);
+            } else if (!starts_with(trace[j].text, "(turn_neck ") && !starts_with(trace[j].text, "(change_view ")) {
+                unexpected.push_back(trace[j].text);
+            }
         }
         i = j - 1;
         ASSERT_EQ(body.size(), 1u) << "decision " << decisions;
         const std::vector<double> args = arguments(body.front());
-        // Before kick-off: to the spot of uniform number 2, or looking around once believed there;
-        // the first decision has no belief yet and moves. After kick-off: looking around only.
+        // Before kick-off: to the base position of the default role "MF", or a 30° look-around turn
+        // once believed there; the first decision has no belief yet and moves. After kick-off: the
+        // team behaviour's own choice, one body command.
         if (!kicked_off && (decisions == 1 || starts_with(body.front(), "(move "))) {
             ++moves;
             EXPECT_TRUE(starts_with(body.front(), "(move ")) << body.front();
             ASSERT_EQ(args.size(), 2u) << body.front();
             EXPECT_DOUBLE_EQ(args[0], -13.0);
             EXPECT_DOUBLE_EQ(args[1], 0.0);
-        } else {
-            turns += kicked_off ? 1 : 0;
+        } else if (!kicked_off) {
             EXPECT_TRUE(starts_with(body.front(), "(turn ")) << body.front();
             ASSERT_EQ(args.size(), 1u) << body.front();
-            EXPECT_NEAR(args[0], 60.0, 1e-9);
+            EXPECT_NEAR(args[0], 30.0, 1e-9);
+        } else {
+            ++turns;
         }
     }
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
@@ -176,7 +184,7 @@ TEST(PlayerBehaviour, OneBodyCommandPerReadyCycleOverARecordedSession)
         body_at_server += is_body_command(r.text) ? 1 : 0;
     }
     EXPECT_EQ(body_at_server, decisions);
-    std::cout << "decisions " << decisions << " (moves " << moves << ", turns in play " << turns << ") over "
+    std::cout << "decisions " << decisions << " (moves " << moves << ", decisions in play " << turns << ") over "
               << config.max_cycles << " replayed cycles\n";
 }
 

@@ -253,7 +253,7 @@ TEST(PlayerExecutable, EveryAcceptedVersionRegistersAndPlays)
     // leave the players a margin to decide on it, however loaded the machine is.
     const std::string last_sight = "(see " + std::to_string(cycles) + " ";
     const auto sent_last_sight = [&](const Practice_Server& server) {
-        const Session_Log transcript = server.transcript();
+        const Session_Log transcript = server.transcript();  // a copy: the loop must not outlive it
         for (const Session_Entry& e : transcript.entries()) {
             if (e.from_server && e.text.rfind(last_sight, 0) == 0) {
                 return true;

@@ -254,7 +254,7 @@ TEST(MatchServer, CommandLine)
     std::remove(scene.c_str());
 }
 
-// A practice match of 11 + 11 mirl_player processes (the stand-in behaviour) runs to time_over:
+// A practice match of 11 + 11 mirl_player processes (the team behaviour) runs to time_over:
 // every player ends on "Game is Over" with status 0, the server prints the summary, and the
 // recording reads in mirl_replay without an unknown format.
 TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
@@ -286,8 +286,8 @@ TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
     }
     ASSERT_TRUE(server.wait(20000));
     EXPECT_EQ(server.exit_status(), 0) << server.err();
-    EXPECT_NE(server.out().find("team l \"Probe\" score 0 | 1 body "), std::string::npos) << server.out();
-    EXPECT_NE(server.out().find("team r \"Other\" score 0 | 1 body "), std::string::npos) << server.out();
+    EXPECT_NE(server.out().find("team l \"Probe\" score "), std::string::npos) << server.out();
+    EXPECT_NE(server.out().find("team r \"Other\" score "), std::string::npos) << server.out();
 
     const Session_Log log = Session_Log::read_file(record);
     EXPECT_EQ(log.tags().size(), 22u);

@@ -562,6 +562,32 @@ TEST(Field_Recog, MovesAndKickOffKeepTheOwnPosition)
     EXPECT_EQ(d.now().teammate[6].coordinate.value.x(), d.now().self.coordinate.value.x());
 }
 
+// The agent is never seen, so its own player entry takes its body and head directions and its
+// velocity from the agent's belief: skills that read the agent through that entry must turn from
+// where it really faces (they once always turned as if it faced 0 degrees).
+TEST(Field_Recog, OwnEntryCarriesTheBelievedBodyAndHead)
+{
+    const SServer_Param param;
+    Field_Recog w(param, registration(Play_On_Mode), false, false);
+    Cycle_Driver d(w);
+    d.body.has_head_angle = true;
+    d.body.head_angle = Degree(30.0);
+    Sight s;
+    s.self = xy(-10.0, 5.0);
+    s.face = 100.0;  // far from 0 whatever the frame
+    d.cycle(1, s);
+    const Snapshot& now = d.now();
+    ASSERT_TRUE(now.self.body_direction.known);
+    const auto& me = now.teammate[6];
+    ASSERT_TRUE(me.body_direction.known);
+    EXPECT_NEAR(me.body_direction.value.degree(), now.self.body_direction.value.degree(), 1e-9);
+    EXPECT_GT(std::fabs(me.body_direction.value.degree()), 45.0) << "not the 0 of an entry never filled";
+    EXPECT_TRUE(me.neck_direction.known);
+    EXPECT_NEAR(me.neck_direction.value.degree(),
+                (now.self.body_direction.value + now.self.neck_angle.value).normalize().degree(), 1e-9);
+    EXPECT_EQ(me.velocity.known, now.self.velocity.known);
+}
+
 // Commands noted during a cycle: the body command keeps the main place even when a view change
 // was noted first; publishing starts a fresh record.
 TEST(Field_Recog, NotedCommandsKeepTheBodyCommandFirst)

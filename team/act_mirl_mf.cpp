@@ -1,0 +1,690 @@
+#include "team/act_mirl_mf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+#include "actions/skills/interception.h"
+#include "actions/skills/kicks.h"
+#include "actions/skills/moving.h"
+#include "actions/skills/multi_step_kicks.h"
+#include "actions/skills/neck.h"
+#include "actions/skills/passing.h"
+#include "actions/skills/reception.h"
+#include "actions/skills/searching.h"
+#include "actions/skills/self_and_ball_search.h"
+#include "actions/skills/shooting.h"
+#include "actions/skills/turning.h"
+#include "generic_library/debug_stream.h"
+#include "soccer_basic_lib/play_mode.h"
+#include "soccer_basic_lib/sensor_info.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "team/act_my_dribble.h"
+#include "team/pass_cource_table.h"
+#include "world_model/field_recog_interface.h"
+
+namespace {
+
+D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
+
+constexpr double K = SServer_Param::kickable_distance();
+// The default facing tolerance of the turning skills.
+const Degree face_tolerance(1.5);
+
+Soccer_Command turn_30() { return Soccer_Command().turn(Degree(30.0)); }
+
+// The stored cycle lies more than five cycles before now.
+bool older_than_5(const S_Time& t, const S_Time& now) { return t.cycle < now.cycle - 5; }
+
+std::ostream& dout() { return debug_stream(); }
+
+// A fair coin from one draw of the process-wide generator.
+bool coin_odd() { return (random() & 1) != 0; }
+
+bool is_our_set_play_or_play_on(Play_Mode m)
+{
+    return m == Play_On_Mode || m == Our_Kick_Off_Mode || m == Our_Kick_In_Mode || m == Our_Free_Kick_Mode ||
+           m == Our_Corner_Kick_Mode || m == Our_Goal_Kick_Mode;
+}
+
+std::optional<Referee_Info> referee(const Field_Recog_Interface& fri) { return fri.play_mode().referee(); }
+
+bool referee_kind_is(const Field_Recog_Interface& fri, int kind)
+{
+    const auto r = referee(fri);
+    return r && r->kind == kind;
+}
+
+}  // namespace
+
+Act_Mirl_Mf::Act_Mirl_Mf(const Field_Recog_Interface& fri, int role)
+    : Soccer_Behaviour(fri),
+      kick_condition_q_(fri, ref_count_ptr<Field_Predicate>(new BallKickable)),
+      safe_dribble_q_(fri, ref_count_ptr<Field_Predicate>(new NotDanger)),
+      forwardspace_dribble_q_(fri, ref_count_ptr<Field_Predicate>(new ForwardSpace(0))),
+      role_(role),
+      my_base_position_(mirl_formation::role(role).base_position),
+      role_type_(mirl_formation::role(role).role_type)
+{
+}
+
+Act_Mirl_Mf::Act_Mirl_Mf(const Act_Mirl_Mf& other) = default;
+
+D2_Vector Act_Mirl_Mf::positioning_point() const
+{
+    return mirl_formation::positioning_point(my_base_position_, role_type_, mirl_formation::positioning_input(world()));
+}
+
+double Act_Mirl_Mf::positioning_dash_power() const
+{
+    return mirl_formation::positioning_dash_power(role_type_, mirl_formation::positioning_input(world()));
+}
+
+double Act_Mirl_Mf::reduced_dash_power(double stamina)
+{
+    const double max_power = SServer_Param::max_power();
+    const double full = std::max(SServer_Param::stamina_max(), 1.0);
+    const double p = max_power * 0.367 * std::exp(std::clamp(stamina, 0.0, full) / full);
+    return std::min(p, max_power);
+}
+
+long Act_Mirl_Mf::rival_step(long opponent, long unknown)
+{
+    if (opponent == -1) {
+        return unknown;
+    }
+    if (unknown == -1) {
+        return opponent;
+    }
+    return std::min(opponent, unknown);
+}
+
+Soccer_Command Act_Mirl_Mf::action()
+{
+    dout() << "Act_Mirl_Mf::action()" << std::endl;
+    return attach_neck(get_command());
+}
+
+bool Act_Mirl_Mf::push_and_use(Command_Queue& q, Soccer_Action* a, Soccer_Command* out)
+{
+    q.push(a);
+    return use(q, out);
+}
+
+bool Act_Mirl_Mf::use(Command_Queue& q, Soccer_Command* out)
+{
+    if (q.not_empty()) {
+        *out = q.get_command();
+        return true;
+    }
+    return false;
+}
+
+bool Act_Mirl_Mf::first_of_team() const
+{
+    long s = -1;
+    long t = -1;
+    world().ball_access_steps(&s, &t, nullptr, nullptr, -1, -50);
+    return t == -1 || s <= t;
+}
+
+Soccer_Command Act_Mirl_Mf::get_command()
+{
+    const Field_Recog_Interface& fri = world();
+    const D2_Vector p = positioning_point();
+    const S_Time now = fri.time();
+    if (now.cycle % 100 == 0) {
+        through_pass_time_ = random() % 3 != 0;
+    }
+    Conservative_Pass_Cource_Table table;
+    const Play_Mode mode = fri.play_mode().play_mode();
+    const Located_Vector self = fri.self().coordinate();
+    const Located_Vector ball = fri.ball().coordinate();
+    Soccer_Command c;
+
+    // Before kick-off: stand on the base position.
+    if (mode == Before_Kick_Off_Mode) {
+        if ((static_cast<const D2_Vector&>(self) - my_base_position_).r() < 1.0 && self.known()) {
+            return turn_30();
+        }
+        return Soccer_Command().move(my_base_position_);
+    }
+
+    // A search under way keeps priority over every plan.
+    if (search_q_.not_empty()) {
+        move_q_.clear();
+        safe_dribble_q_.clear();
+        forwardspace_dribble_q_.clear();
+        kick_condition_q_.clear();
+        return search_q_.get_command();
+    }
+    if (ball.accuracy < -10 && push_and_use(search_q_, new Act_Find_Ball(fri, 0), &c)) {
+        return c;
+    }
+    if (self.accuracy < -5 && push_and_use(search_q_, new Act_Guarantee_Self_Position(fri), &c)) {
+        return c;
+    }
+
+    // The other side's restarts and the stoppages: take up the positioning point.
+    if (!is_our_set_play_or_play_on(mode)) {
+        if (push_and_use(move_q_, new Act_Go_To_Point(fri, p, 1.0, false, 40.0), &c)) {
+            return c;
+        }
+        return turn_30();
+    }
+
+    if (set_play(table, p, &c)) {
+        return c;
+    }
+    set_play_q_.clear();
+
+    if (kick_condition_q_.not_empty()) {
+        dout() << "Kick Queue not empty!!" << std::endl;
+        move_q_.clear();
+        safe_dribble_q_.clear();
+        forwardspace_dribble_q_.clear();
+        return kick_condition_q_.get_command();
+    }
+
+    if ((static_cast<const D2_Vector&>(ball) - self).r() < K - 0.05 && with_ball(table, &c)) {
+        return c;
+    }
+    return without_ball(p);
+}
+
+bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    const Play_Mode mode = fri.play_mode().play_mode();
+    const D2_Vector self = fri.self().coordinate();
+    const D2_Vector ball = fri.ball().coordinate();
+    const bool at_ball = (ball - self).r() < K - 0.1;
+
+    // Our kick-in, and our goal kick (which nobody else would take): the first of the team to the
+    // ball takes it.
+    if (mode == Our_Kick_In_Mode || mode == Our_Goal_Kick_Mode) {
+        if (use(set_play_q_, out)) {
+            return true;
+        }
+        if (!at_ball) {
+            // The goal kick's ball lies far from everyone at our goal: run there at full power.
+            const double power = mode == Our_Goal_Kick_Mode ? SServer_Param::max_power() : 30.0;
+            return first_of_team() &&
+                   push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, power), out);
+        }
+        pass_ratio_check_.set_mode(3);
+        const int n = pass_ratio_check_.target(fri);
+        if (n != -1) {
+            set_play_q_.push(new Act_My_Pass(fri, n));
+            dout() << "Pass kick_condition_q.push True!" << std::endl;
+            return use(set_play_q_, out);
+        }
+        const double side = ball.y() < 0.0 ? -1.0 : 1.0;
+        if (mode == Our_Goal_Kick_Mode) {
+            // Out of the penalty area and far up the wing, as a pressed player clears.
+            return push_and_use(set_play_q_, new Act_Hard_Kick_To(fri, xy(35.0, 30.0 * side)), out);
+        }
+        return push_and_use(set_play_q_,
+                            new Act_Single_Put_To(fri, xy(ball.x() + 5.0, side * SServer_Param::pitch_half_width() * 0.8)),
+                            out);
+    }
+    if (mode == Our_Free_Kick_Mode && referee_kind_is(fri, Referee_Info::Goalie_Catch_Ball)) {
+        double x = p.x() + 12.0;
+        if (x < -25.0) {
+            x = -22.5;
+        }
+        if (push_and_use(move_q_, new Act_Go_To_Point(fri, xy(x, p.y()), 1.0, false, 40.0), out)) {
+            return true;
+        }
+        *out = turn_30();
+        return true;
+    }
+    if (mode == Our_Free_Kick_Mode && referee_kind_is(fri, Referee_Info::Offside)) {
+        if (use(set_play_q_, out)) {
+            return true;
+        }
+        if (!at_ball && first_of_team() &&
+            push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, 30.0), out)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Act_Mirl_Mf::kick(Soccer_Action* a, Soccer_Command* out) { return push_and_use(kick_condition_q_, a, out); }
+
+bool Act_Mirl_Mf::kick(const ref_count_ptr<Soccer_Action>& a, Soccer_Command* out)
+{
+    kick_condition_q_.push(a);
+    return use(kick_condition_q_, out);
+}
+
+bool Act_Mirl_Mf::pass_in_region(int mode, bool ahead, Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    pass_ratio_check_.set_mode(mode);
+    const int n = pass_ratio_check_.target(fri);
+    if (n == -1) {
+        return false;
+    }
+    if (ahead && !(fri.teammate(n).coordinate().x() > fri.ball().coordinate().x())) {
+        return false;
+    }
+    kick_condition_q_.push(new Act_My_Pass(fri, n));
+    if (kick_condition_q_.not_empty()) {
+        dout() << "Pass kick_condition_q.push True!" << std::endl;
+        fri.set_target_teammate(n);
+        *out = kick_condition_q_.get_command();
+        return true;
+    }
+    return false;
+}
+
+bool Act_Mirl_Mf::keep_ball(Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    kick_condition_q_.push(new Time_Limit_Queue(fri, 2, new Act_My_Keep_Ball(fri, Degree(0.0))));
+    kick_condition_q_.push(new Act_Stop_Ball(fri, 0.01));
+    return use(kick_condition_q_, out);
+}
+
+bool Act_Mirl_Mf::through_pass(Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    if (!through_pass_time_) {
+        return false;
+    }
+    dout() << "Through_Pass_Time is True" << std::endl;
+    if (!through_pass_(fri)) {
+        return false;
+    }
+    const D2_Vector q = through_pass_.kick_point(fri);
+    kick_condition_q_.push(new Act_Hard_Kick_To(fri, q));
+    if (!kick_condition_q_.not_empty()) {
+        return false;
+    }
+    fri.set_target_point(q);
+    fri.set_comment("Through Pass");
+    dout() << "Through Pass Enable" << std::endl << "Kick Point " << q << std::endl;
+    *out = kick_condition_q_.get_command();
+    return true;
+}
+
+bool Act_Mirl_Mf::space_pass(Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    if (!pass_space_(fri)) {
+        return false;
+    }
+    dout() << "Pass_Space Start!" << std::endl;
+    pass_space_.set_mode(0);
+    const D2_Vector q = pass_space_.kick_point(fri);
+    kick_condition_q_.push(new Act_Single_Hard_Kick_To(fri, q));
+    if (!kick_condition_q_.not_empty()) {
+        return false;
+    }
+    dout() << "Pass Space Enable" << std::endl << "Kick Point " << q << std::endl;
+    fri.set_target_point(q);
+    fri.set_comment("Space Pass Angle");
+    *out = kick_condition_q_.get_command();
+    return true;
+}
+
+bool Act_Mirl_Mf::start_dribble(Command_Queue& q, const D2_Vector& target, bool annotate, Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    q.push(new Act_My_Dribble(fri, target, 1.0, 3));
+    if (!q.not_empty()) {
+        return false;
+    }
+    dout() << (&q == &forwardspace_dribble_q_ ? "Dribble forwardspace_dribble_q.push True!"
+                                               : "Dribble safe_dribble_q.push True!")
+           << std::endl;
+    if (annotate) {
+        fri.set_target_point(target);
+    }
+    kick_condition_q_.clear();
+    move_q_.clear();
+    if (&q == &forwardspace_dribble_q_) {
+        safe_dribble_q_.clear();
+    } else if (!annotate) {
+        forwardspace_dribble_q_.clear();
+    }
+    *out = q.get_command();
+    return true;
+}
+
+bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    const D2_Vector self = fri.self().coordinate();
+    const D2_Vector ball = fri.ball().coordinate();
+    const int ours = fri.our_team().score();
+    const int theirs = fri.opponent_team().score();
+
+    dout() << " ================ Kickable =============== " << std::endl
+           << "Score " << ours << " " << theirs << std::endl;
+    const double m = ours - theirs > 3 ? 5.0 : 0.0;
+    const D2_Vector goal = xy(SServer_Param::pitch_half_length(), 0.0);
+    auto chain_shot = [&]() {
+        if (table.chain_end(fri).first != Pass_Cource_Table::Shoot) {
+            return false;
+        }
+        dout() << "Tambour Pass Module Shoot!!" << std::endl;
+        return kick(table.make_action(fri), out);
+    };
+
+    // Chain shot, then the shooting zone.
+    if (ball.x() > 20.0 && chain_shot()) {
+        return true;
+    }
+    const double d = (goal - self).r();
+    const bool in_zone = (d < m + 20.0 && std::fabs(self.y()) < 12.0) ||
+                         (d < m + 25.0 && std::fabs(self.x()) <= 40.0 && std::fabs(self.y()) >= 12.0);
+    if (in_zone) {
+        dout() << "Shoot ----- " << std::endl;
+        if (shoot_free_angle(fri, -20).degree() > 15.0 && kick(new Act_Select_Shoot(fri), out)) {
+            return true;
+        }
+        if (chain_shot()) {
+            return true;
+        }
+    }
+
+    // Under pressure near the middle: a pass into space.
+    const bool safe = not_danger_(fri);
+    if (self.x() > -20.0 && !safe && space_pass(out)) {
+        return true;
+    }
+
+    // Dribbles under way.
+    if (safe_dribble_q_.not_empty()) {
+        dout() << "Safe Dribble Queue not empty!!" << std::endl;
+        kick_condition_q_.clear();
+        forwardspace_dribble_q_.clear();
+        move_q_.clear();
+        *out = safe_dribble_q_.get_command();
+        return true;
+    }
+    dout() << "Safe Dribble Queue is empty!!" << std::endl;
+    if (forwardspace_dribble_q_.not_empty()) {
+        dout() << "Forwardspace_Dribble_Queue not empty!!" << std::endl;
+        kick_condition_q_.clear();
+        safe_dribble_q_.clear();
+        move_q_.clear();
+        *out = forwardspace_dribble_q_.get_command();
+        return true;
+    }
+    dout() << "Forwardspace_Dribble_Queue is empty!!" << std::endl;
+
+    if (forward_space_.wide() != 0) {
+        forward_space_ = ForwardSpace(0);
+    }
+
+    const double sy = self.y() < 0.0 ? -1.0 : 1.0;
+    const double ty = self.y() >= 0.0 ? -15.0 : 15.0;
+
+    if (!safe) {
+        // An opponent is close.
+        if (self.x() < 36.0 && forward_space_(fri)) {
+            return start_dribble(forwardspace_dribble_q_, xy(38.0, my_base_position_.y()), true, out);
+        }
+        dout() << " MF Not Safe Dribble and Pass " << std::endl;
+        if (self.x() < -30.0 && std::fabs(self.y()) < 15.0) {
+            return pass_in_region(7, true, out) || pass_in_region(3, true, out) ||
+                   kick(new Act_Hard_Kick_To(fri, xy(35.0, 30.0 * sy)), out);
+        }
+        if (self.x() < -20.0) {
+            return pass_in_region(3, false, out) || pass_in_region(7, false, out) || through_pass(out) ||
+                   kick(new Act_Hard_Kick_To(fri, xy(35.0, 30.0 * sy)), out);
+        }
+        const bool z = fri.opponent_team().line_x() < 15.0 && ball.x() > -15.0 && ball.x() < 10.0;
+        if (z) {
+            if (through_pass(out)) {
+                return true;
+            }
+            return kick(new Act_Single_Put_To(fri, xy(40.0, coin_odd() ? 30.0 : -30.0)), out);
+        }
+        if (self.x() < 15.0) {
+            if (table.chain_end(fri).first == Pass_Cource_Table::Shoot) {
+                dout() << "Tambour Pass Module Shoot!!" << std::endl;
+                if (table.choice(fri).first != Pass_Cource_Table::Shoot &&
+                    kick(table.make_action(fri), out)) {
+                    return true;
+                }
+            }
+            if (pass_in_region(3, false, out)) {
+                return true;
+            }
+            if (fri.self().stamina() < 2000.0 && keep_ball(out)) {
+                return true;
+            }
+            if (pass_in_region(7, false, out) || pass_in_region(2, false, out)) {
+                return true;
+            }
+            const D2_Vector q = xy(36.0, coin_odd() ? -20.0 : 20.0);
+            dout() << "Default Kick kick_condition_q.push True!" << std::endl;
+            return kick(new Act_Single_Put_To(fri, q), out);
+        }
+        if (std::fabs(self.y()) > 20.0) {
+            if (self.x() > 37.0) {
+                dout() << "Pass Center!!" << std::endl;
+                if (pass_in_region(1, false, out)) {
+                    return true;
+                }
+            }
+            const D2_Vector q = xy(35.5, ty);
+            dout() << "Centering Point " << q << std::endl;
+            return kick(new Act_Hard_Kick_To(fri, q), out);
+        }
+        if (std::fabs(self.y()) < 12.0) {
+            if (self.x() > 36.0) {
+                dout() << "Pass Side!!" << std::endl;
+                if (pass_in_region(2, false, out)) {
+                    return true;
+                }
+            }
+            const D2_Vector q = xy(37.0, ty);
+            dout() << "Side Default Kick " << q << std::endl;
+            return kick(new Act_Hard_Kick_To(fri, q), out);
+        }
+        const double s = coin_odd() ? -1.0 : 1.0;
+        if (pass_in_region(0, false, out)) {
+            return true;
+        }
+        const D2_Vector q = xy(48.0, 30.0 * s);
+        if (self.x() > 20.0) {
+            dout() << "Default Kick (Put) kick_condition_q.push True!" << std::endl;
+            return kick(new Act_Single_Put_To(fri, q), out);
+        }
+        dout() << "Default Kick (Hard) kick_condition_q.push True!" << std::endl;
+        return kick(new Act_Hard_Kick_To(fri, q), out);
+    }
+
+    // No opponent close.
+    const double body = fri.self().body_direction().degree();
+    if (self.x() < 10.0 && (body < -80.0 || body > 80.0) && keep_ball(out)) {
+        return true;
+    }
+    if (self.x() > -20.0 && space_pass(out)) {
+        return true;
+    }
+    if (self.x() < 40.0) {
+        return start_dribble(safe_dribble_q_, xy(42.0, my_base_position_.y()), false, out);
+    }
+    if (start_dribble(safe_dribble_q_, xy(44.0, 10.0 * role_side()), true, out)) {
+        return true;
+    }
+    // Already at the dribble's end near the goal: shoot rather than leave the ball lying there.
+    dout() << "Shoot at the dribble's end" << std::endl;
+    return kick(new Act_Select_Shoot(fri), out) || keep_ball(out);
+}
+
+Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
+{
+    const Field_Recog_Interface& fri = world();
+    const D2_Vector self = fri.self().coordinate();
+    const D2_Vector ball = fri.ball().coordinate();
+    const double stamina = fri.self().stamina();
+    Soccer_Command c;
+
+    dout() << "================ Not Kick Command ======================" << std::endl;
+    if (move_q_.not_empty()) {
+        dout() << "Queue not empty!!" << std::endl;
+        kick_condition_q_.clear();
+        return move_q_.get_command();
+    }
+
+    long s = -1;
+    long t = -1;
+    long o = -1;
+    long u = -1;
+    fri.ball_access_steps(&s, &t, &o, &u, -1, -50);
+
+    // Stamina: rest unless an attacker near their goal or a holder near ours is needed now.
+    if (stamina <= 1400.0) {
+        const bool attacker_keeps_on =
+            (t == -1 || s <= t) && role_type_ == 0 && self.x() > 32.0 && stamina > 1100.0;
+        const bool holder_keeps_on =
+            (t == -1 || s <= t + 3) && role_type_ == 3 && self.x() < -25.0 && stamina > 1100.0;
+        if (attacker_keeps_on || holder_keeps_on) {
+            dout() << "Not Recover Stamina!!" << std::endl;
+        } else {
+            if (self.x() < ball.x() && ball.x() > 20.0 && push_and_use(move_q_, new Act_Recover_Stamina(fri, 1700.0), &c)) {
+                dout() << "Not Recover Stamina!!" << std::endl;
+                return c;
+            }
+            if (push_and_use(move_q_, new Act_Recover_Stamina(fri, 1900.0), &c)) {
+                dout() << "Not Recover Stamina!!" << std::endl;
+                return c;
+            }
+        }
+    }
+
+    // Who goes for the ball.
+    const long r = rival_step(o, u);
+    const bool mate_sooner = t != -1 && t + 1 < s && (ball.x() >= -32.0 || t + 3 < s);
+    if (mate_sooner) {
+        dout() << "self_access_step: " << s << std::endl
+               << "teammate_access_step: " << t << std::endl
+               << "opponent_access_step: " << o << std::endl
+               << "unknown_access_step: " << u << std::endl;
+    } else {
+        dout() << "Get Ball !!! self" << std::endl;
+        const D2_Vector g = gettable_point(fri, -1.0, false);
+        if (g.x() > self.x() + 15.0 && s > r) {
+            dout() << "Get Ball !!! opp" << std::endl << "Not Full Speed Dash !!! " << std::endl;
+            if (push_and_use(move_q_, new Act_Go_To_Point(fri, g, 1.0, false, reduced_dash_power(stamina)), &c)) {
+                dout() << " Go To Ball " << g << std::endl;
+                return c;
+            }
+        }
+        if (receivable(fri, -1.0, false, -1)) {
+            const D2_Vector rp = receive_point(fri, -1.0, false, -1);
+            if ((rp - self).r() > 3.0 && g.x() + 9.0 < rp.x() &&
+                push_and_use(move_q_, new Act_Receive_Ball(fri, -1.0, false, -1), &c)) {
+                return c;
+            }
+        }
+        if (push_and_use(move_q_, new Act_Get_Ball_Fragment(fri, -1.0, false), &c)) {
+            return c;
+        }
+    }
+
+    // Positioning.
+    dout() << " ------------- Not Get Ball !!! ----------------- " << std::endl;
+    if (push_and_use(move_q_, new Act_Go_To_Point(fri, p, 1.0, false, positioning_dash_power()), &c)) {
+        dout() << " Go To my_base_position  Posotioning " << p << std::endl;
+        return c;
+    }
+
+    // On the point: look around.
+    const S_Time now = fri.time();
+    const bool play_on = fri.play_mode().play_mode() == Play_On_Mode;
+    const D2_Vector goal = xy(SServer_Param::pitch_half_length(), 0.0);
+    if (play_on && self.x() > 35.0 && std::fabs(self.y()) < 20.0 && older_than_5(goal_check_time_, now)) {
+        goal_check_time_ = now;
+        if (push_and_use(move_q_, new Act_Face_To(fri, goal, face_tolerance), &c)) {
+            dout() << " Check Goal Center " << std::endl;
+            return c;
+        }
+    } else if (play_on && self.x() > 32.0 && std::fabs(self.y()) < 20.0 && ball.x() > 30.0 &&
+               older_than_5(ball_check_time_, now)) {
+        ball_check_time_ = now;
+        const double d = (ball - self).r();
+        if (d > 5.0) {
+            if (push_and_use(move_q_, new Act_Face_To_Ball(fri, face_tolerance, Degree(0.0)), &c)) {
+                dout() << " Check Ball " << std::endl;
+                return c;
+            }
+        } else if (d < 3.0) {
+            if (push_and_use(move_q_, new Act_Face_To(fri, goal, face_tolerance), &c)) {
+                dout() << " Check Goal Center :: " << std::endl;
+                return c;
+            }
+        } else {
+            const Player_Reference keeper = fri.opponent_team().goalie();
+            const Located_Vector at = keeper.coordinate();
+            const D2_Vector look = keeper.valid() && at.accuracy >= -20 ? static_cast<const D2_Vector&>(at) : xy(50.0, 0.0);
+            if (push_and_use(move_q_, new Act_Face_To(fri, look, face_tolerance), &c)) {
+                dout() << " Check Goalie :: " << std::endl;
+                return c;
+            }
+        }
+    } else if (play_on && self.x() > 30.0 && std::fabs(self.y()) > 20.0 && older_than_5(center_check_time_, now)) {
+        center_check_time_ = now;
+        const D2_Vector centre = xy(self.x(), 0.0);
+        if (push_and_use(move_q_, new Act_Face_To(fri, centre, face_tolerance), &c)) {
+            dout() << " Check Center :: " << centre << std::endl;
+            return c;
+        }
+    }
+    if (push_and_use(move_q_, new Act_Get_Info(fri), &c)) {
+        dout() << " Get_Info " << std::endl;
+        return c;
+    }
+    return Soccer_Command();
+}
+
+Soccer_Command Act_Mirl_Mf::attach_neck(const Soccer_Command& c)
+{
+    const Field_Recog_Interface& fri = world();
+    if (neck_q_.empty()) {
+        const S_Time now = fri.time();
+        const bool play_on = fri.play_mode().play_mode() == Play_On_Mode;
+        const D2_Vector self = fri.self().coordinate();
+        const D2_Vector ball = fri.ball().coordinate();
+        const D2_Vector goal = xy(SServer_Param::pitch_half_length(), 0.0);
+        if (play_on && self.x() > 35.0 && std::fabs(self.y()) < 27.0 && older_than_5(goal_check_time_, now)) {
+            goal_check_time_ = now;
+            neck_q_.push(new Act_Option_Turn_Neck_Face_To(fri, c, goal));
+        } else if (play_on && self.x() > 32.0 && std::fabs(self.y()) < 27.0 && ball.x() > 30.0 &&
+                   older_than_5(ball_check_time_, now)) {
+            ball_check_time_ = now;
+            const double d = (ball - self).r();
+            if (d > 5.0) {
+                neck_q_.push(new Act_Option_Turn_Neck_Face_To_Ball(fri, c));
+            } else if (d < 3.0) {
+                neck_q_.push(new Act_Option_Turn_Neck_Face_To(fri, c, goal));
+            } else {
+                const Player_Reference keeper = fri.opponent_team().goalie();
+                const Located_Vector at = keeper.coordinate();
+                const D2_Vector look =
+                    keeper.valid() && at.accuracy >= -20 ? static_cast<const D2_Vector&>(at) : xy(50.0, 0.0);
+                neck_q_.push(new Act_Option_Turn_Neck_Face_To(fri, c, look));
+            }
+        } else if (play_on && self.x() > 30.0 && std::fabs(self.y()) > 20.0 && older_than_5(center_check_time_, now)) {
+            center_check_time_ = now;
+            neck_q_.push(new Act_Option_Turn_Neck_Face_To(fri, c, xy(self.x(), 0.0)));
+        } else {
+            neck_q_.push(new Act_Option_Turn_Neck_Face_To_Ball_And_Around(fri, c));
+        }
+    }
+    if (neck_q_.not_empty()) {
+        Soccer_Command merged = c;
+        merged.merge(neck_q_.get_command());
+        return merged;
+    }
+    return c;
+}

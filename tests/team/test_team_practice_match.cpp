@@ -1,0 +1,248 @@
+// Short practice matches of the team against itself on the practice field (with noise, shortened
+// cycles), checked on the recorded truth: base positions before kick-off, kick-offs taken, no crowd
+// round the ball, a body command every cycle, and every player ending cleanly.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "session_log/session_log.h"
+#include "soccer_basic_lib/aural_body_parsers.h"
+#include "soccer_basic_lib/sensor_message.h"
+#include "support/child_process.h"
+#include "support/fullstate_scenes.h"
+#include "team/mirl_formation.h"
+#include "team/role_index.h"
+
+namespace {
+
+// The field's step: the real server's, so that the players' cycle timing is the one they play by.
+constexpr double step_ms = 100.0;
+
+// Eleven distinct roles, the first for the goalkeeper.
+const char* const roles[11] = {"DH", "-DH", "+DH", "-MF", "MF", "+MF", "-OH", "OH", "+OH", "-OSMF", "+OSMF"};
+
+struct Cycle_Truth {
+    Play_Mode mode = Unknown_Mode;
+    std::string mode_word;
+    Full_State_Info truth;  // in the left team's frame
+};
+
+struct Match_Run {
+    std::string record;
+    std::string server_out;
+    int server_status = -1;
+    struct Player {
+        int status = -1;
+        bool ended = false;
+        std::string out;
+        std::string err;
+    };
+    std::vector<Player> players;
+};
+
+Match_Run run_match(int seed, int cycles)
+{
+    Match_Run run;
+    run.record = "/tmp/mirl_team_match_" + std::to_string(::getpid()) + "_" + std::to_string(seed) + ".tsv";
+    Child_Process server(program_path("practice_server"),
+                         {"--match", "--port", "0", "--cycles", std::to_string(cycles), "--half-time",
+                          std::to_string(cycles / 2), "--kick-off-wait", "10", "--step-ms", std::to_string(static_cast<int>(step_ms)), "--seed",
+                          std::to_string(seed), "--record", run.record});
+    unsigned port = 0;
+    for (int i = 0; i < 300 && port == 0; ++i) {
+        std::sscanf(server.out().c_str(), "listening on port %u", &port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (port == 0) {
+        return run;
+    }
+    std::vector<std::unique_ptr<Child_Process>> players;
+    for (const char* team : {"Mirl", "Other"}) {
+        for (int n = 0; n < 11; ++n) {
+            std::vector<std::string> args{"-p", std::to_string(port), "-t", team, "-R", roles[n]};
+            if (n == 0) {
+                args.push_back("-g");
+            }
+            players.push_back(std::make_unique<Child_Process>(program_path("mirl_player"), args));
+        }
+    }
+    for (auto& p : players) {
+        Match_Run::Player r;
+        r.ended = p->wait(120000);
+        r.status = p->exit_status();
+        r.out = p->out();
+        r.err = p->err();
+        run.players.push_back(r);
+    }
+    server.wait(30000);
+    run.server_status = server.exit_status();
+    run.server_out = server.out();
+    return run;
+}
+
+// The truth of every step as the left goalkeeper's record has it.
+std::vector<Cycle_Truth> read_truth(const Session_Log& log)
+{
+    std::vector<Cycle_Truth> out;
+    for (const Session_Entry& e : log.of_player("L1")) {
+        if (!e.truth) {
+            continue;
+        }
+        const std::string text = Session_Log::until_nul(e.text);
+        Sensor_Message m;
+        if (!parse_fullstate(text, 1, 1, m) || !m.fullstate) {
+            continue;
+        }
+        Cycle_Truth c;
+        c.mode = fullstate_scenes::scene_play_mode(text, 1);
+        const std::size_t at = text.find("(pmode ");
+        c.mode_word = text.substr(at + 7, text.find(')', at) - at - 7);
+        c.truth = *m.fullstate;
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool body_command(const std::string& text)
+{
+    for (const char* p : {"(dash ", "(turn ", "(kick ", "(move ", "(catch ", "(tackle "}) {
+        if (text.rfind(p, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Share of the steps after the first kick-off in which the player sent a body command: the sends
+// between two of its truth records answer the first of them. A step the field ran off its clock
+// (the next one came less than half a step or more than one and a half steps later: the machine
+// stalled, field and players alike) gives nobody a fair cycle and is not counted.
+double body_share(const Session_Log& log, const std::string& tag)
+{
+    int steps = 0;
+    int with_body = 0;
+    bool started = false;
+    bool counting = false;
+    bool body = false;
+    double last_ms = 0.0;
+    for (const Session_Entry& e : log.of_player(tag)) {
+        if (e.truth) {
+            const double gap = e.ms - last_ms;
+            if (counting && gap > 0.5 * step_ms && gap < 1.5 * step_ms) {
+                ++steps;
+                with_body += body ? 1 : 0;
+            }
+            const std::string text = Session_Log::until_nul(e.text);
+            started = started || text.find("(pmode before_kick_off)") == std::string::npos;
+            counting = started && text.find("(pmode time_over)") == std::string::npos;
+            body = false;
+            last_ms = e.ms;
+        } else if (!e.from_server && body_command(e.text)) {
+            body = true;
+        }
+    }
+    return steps == 0 ? 0.0 : static_cast<double>(with_body) / steps;
+}
+
+class TeamPracticeMatch : public ::testing::TestWithParam<int> {};
+
+TEST_P(TeamPracticeMatch, TruthOfAShortMatch)
+{
+    const int seed = GetParam();
+    const Match_Run run = run_match(seed, 240);
+    ASSERT_EQ(run.players.size(), 22u) << run.server_out;
+
+    // Every player ends on the referee's last word, cleanly.
+    for (const auto& p : run.players) {
+        EXPECT_TRUE(p.ended);
+        EXPECT_EQ(p.status, 0) << p.err.substr(0, 2000);
+        EXPECT_NE(p.out.find("Game is Over\n"), std::string::npos) << p.out.substr(0, 2000);
+        EXPECT_EQ(p.err.find("empty queue popped!!"), std::string::npos);
+    }
+    EXPECT_EQ(run.server_status, 0);
+
+    const Session_Log log = Session_Log::read_file(run.record, true);
+    const std::vector<Cycle_Truth> steps = read_truth(log);
+    ASSERT_GT(steps.size(), 240u);
+
+    // Before the first kick-off every player stands on its role's base position (the right-hand
+    // team mirrored through the centre spot).
+    std::size_t first_kick_off = 0;
+    while (first_kick_off < steps.size() && steps[first_kick_off].mode == Before_Kick_Off_Mode) {
+        ++first_kick_off;
+    }
+    ASSERT_GT(first_kick_off, 0u);
+    // Uniform numbers follow the order of registration: each base position holds one player.
+    const Full_State_Info& lineup = steps[first_kick_off - 1].truth;
+    for (const char* role : roles) {
+        std::ostringstream ignore;
+        const D2_Vector base = mirl_formation::role(role_index(role, ignore)).base_position;
+        int ours = 0;
+        int theirs = 0;
+        for (int n = 0; n < 11; ++n) {
+            ours += (lineup.teammates[n].position - base).r() < 1.0 ? 1 : 0;
+            theirs += (lineup.opponents[n].position + base).r() < 1.0 ? 1 : 0;
+        }
+        EXPECT_EQ(ours, 1) << role;
+        EXPECT_EQ(theirs, 1) << role;
+    }
+
+    // Kick-offs are taken within 20 steps; in play, at most three players of a team within 3 m of
+    // the ball in at least 90 % of the steps.
+    int play_on = 0;
+    int crowded = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Cycle_Truth& c = steps[i];
+        if ((c.mode == Our_Kick_Off_Mode || c.mode == Their_Kick_Off_Mode) &&
+            (i == 0 || steps[i - 1].mode_word != c.mode_word)) {
+            std::size_t j = i;
+            while (j < steps.size() && steps[j].mode_word == c.mode_word) {
+                ++j;
+            }
+            const bool match_over = j >= steps.size() || steps[j].mode_word == "time_over";
+            if (!match_over) {
+                EXPECT_LE(j - i, 20u) << c.mode_word << " from step " << i;
+            }
+        }
+        if (c.mode == Play_On_Mode) {
+            ++play_on;
+            for (const auto* team : {&c.truth.teammates, &c.truth.opponents}) {
+                int near = 0;
+                for (const Full_State_Player& p : *team) {
+                    near += p.known && (p.position - c.truth.ball_position).r() < 3.0 ? 1 : 0;
+                }
+                crowded += near > 3 ? 1 : 0;
+            }
+        }
+    }
+    ASSERT_GT(play_on, 100);
+    EXPECT_LE(crowded, 0.10 * 2 * play_on) << crowded << " crowded of " << 2 * play_on;
+
+    // A body command in at least 99 % of the steps after kick-off over the team; each player at
+    // least 98 %: measured 98.9-100 % per player on a busy machine, where a stall the field's
+    // clock does not show still costs a player one step in a hundred now and then.
+    double sum = 0.0;
+    for (const char side : {'L', 'R'}) {
+        for (int n = 1; n <= 11; ++n) {
+            const std::string tag = std::string(1, side) + std::to_string(n);
+            const double share = body_share(log, tag);
+            EXPECT_GE(share, 0.98) << tag;
+            sum += share;
+        }
+    }
+    EXPECT_GE(sum / 22.0, 0.99);
+    std::remove(run.record.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TeamPracticeMatch, ::testing::Values(1, 2));
+
+}  // namespace
