@@ -30,7 +30,7 @@ using skill_scene::xy;
 
 // The field's cycle: short for a quick suite, long enough that a player on a busy machine still
 // decides in every cycle (at 20 ms, runs on a loaded machine lost cycles now and then).
-constexpr const char* STEP_MS = "40";
+constexpr const char* STEP_MS = "60";
 
 std::string temp_file(const char* what)
 {

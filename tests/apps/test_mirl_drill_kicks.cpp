@@ -5,6 +5,8 @@
 // dribble 122 cycles of 40 ms): shorter cycles leave a loaded machine's player behind the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -53,6 +55,10 @@ std::string temp_path(const std::string& what, const std::string& ext)
 Drill_Run run_drill(const std::string& name, const std::string& scene, const std::vector<std::string>& drill,
                     int cycles, int step_ms, bool opponent_first = false, bool noise = false, int seed = 1)
 {
+    // The exact figures hold only when the player's command reaches the field within its cycle;
+    // cycles of 30 ms left a few milliseconds after the sight and missed cycles under a loaded
+    // parallel test run, so no drill here runs faster than 100 ms cycles (the real server's).
+    step_ms = std::max(step_ms, 100);
     const std::string scene_file = temp_path(name, ".scene");
     const std::string record = temp_path(name, ".tsv");
     std::ofstream(scene_file) << scene;
