@@ -117,7 +117,12 @@ std::string match_svg(const Match_Report& r)
             points = carry;
             piece = this_piece;
         }
-        points += (points.empty() ? "" : " ") + px(p.x) + "," + py(p.y);
+        if (!points.empty()) {
+            points += ' ';
+        }
+        points += px(p.x);
+        points += ',';
+        points += py(p.y);
     }
     flush(r.last_cycle);
     s += "</g>\n";

@@ -123,7 +123,9 @@ TEST(StartTeam, ElevenPlayersRegisterInOrderAndPlayToTheEnd)
     for (const Session_Entry& e : log.entries()) {
         if (!e.from_server && e.text.rfind("(init ", 0) == 0) {
             ++k;
-            EXPECT_EQ(e.tag, "L" + std::to_string(k));
+            std::string expected_tag = "L";  // appended, not prefixed: GCC 12 -O3 misreads the prefix form
+            expected_tag += std::to_string(k);
+            EXPECT_EQ(e.tag, expected_tag);
             EXPECT_EQ(e.text.find("(goalie)") != std::string::npos, k == 1) << e.text;
             EXPECT_EQ(e.text.rfind("(init Launched (version 7.08)", 0), 0u) << e.text;
         }

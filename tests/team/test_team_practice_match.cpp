@@ -240,7 +240,8 @@ TEST_P(TeamPracticeMatch, TruthOfAShortMatch)
     double sum = 0.0;
     for (const char side : {'L', 'R'}) {
         for (int n = 1; n <= 11; ++n) {
-            const std::string tag = std::string(1, side) + std::to_string(n);
+            std::string tag(1, side);  // appended, not prefixed: GCC 12 -O3 misreads the prefix form
+            tag += std::to_string(n);
             const double share = body_share(log, tag);
             EXPECT_GE(share, per_player) << tag;
             sum += share;
