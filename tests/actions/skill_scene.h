@@ -10,7 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "generic_library/debug_stream.h"
+#include "soccer_basic_lib/sserver_param.h"
 #include "world_model/field_recog_interface.h"
 #include "world_model/world_scene.h"
 
@@ -150,6 +153,23 @@ public:
 
 private:
     std::ostringstream text_;
+};
+
+// A test that sets the server's kick power rate (0.016 built in, 0.027 on today's server) and
+// has the parameter set restored afterwards, with a scene to kick in.
+class Kick_Rate_Test : public ::testing::Test {
+protected:
+    void SetUp() override { saved_rate_ = SServer_Param::kick_power_rate(); }
+    void TearDown() override { set_rate(saved_rate_); }
+    static void set_rate(double rate)
+    {
+        SServer_Param::set_server_param(rate, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
+    }
+
+    Skill_Scene scene;
+
+private:
+    double saved_rate_ = 0.0;
 };
 
 }  // namespace skill_scene

@@ -24,21 +24,10 @@ constexpr double SERVER_RATE = 0.027;
 constexpr double EXACT = 1e-9;
 
 // The kick rate a test works with; the parameter set is restored afterwards.
-class Kicks : public ::testing::Test {
+class Kicks : public skill_scene::Kick_Rate_Test {
 protected:
-    void SetUp() override { saved_rate_ = SServer_Param::kick_power_rate(); }
-    void TearDown() override { set_rate(saved_rate_); }
-    static void set_rate(double rate)
-    {
-        SServer_Param::set_server_param(rate, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
-    }
     // The kick rate's reduction for a ball at that distance straight ahead.
     static double distance_factor(double d) { return 1.0 - 0.25 * (std::max(d, 0.385) - 0.385) / 0.7; }
-
-    Skill_Scene scene;
-
-private:
-    double saved_rate_ = 0.0;
 };
 
 struct Kick {

@@ -21,19 +21,7 @@ constexpr double INITIAL_RATE = 0.016;
 constexpr double SERVER_RATE = 0.027;
 constexpr double EXACT = 1e-9;
 
-class Shooting_Passing : public ::testing::Test {
-protected:
-    void SetUp() override { saved_rate_ = SServer_Param::kick_power_rate(); }
-    void TearDown() override { set_rate(saved_rate_); }
-    static void set_rate(double rate)
-    {
-        SServer_Param::set_server_param(rate, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
-    }
-
-    Skill_Scene scene;
-
-private:
-    double saved_rate_ = 0.0;
+class Shooting_Passing : public skill_scene::Kick_Rate_Test {
 };
 
 struct Kick {
