@@ -14,6 +14,12 @@
 #include "world_model/field_recog_interface.h"
 
 namespace {
+// A sense_body this much after the previous one marks a stall of the server: the step of 100 ms
+// plus the margin of the see-delay rule's own thresholds.
+constexpr int late_sense_body_ms = SServer_Param::simulator_step() + 15;
+// A see delay that asks for the narrow width at high quality.
+constexpr int late_see_ms = 20;
+
 int elapsed_msec(const Time_Value& later, const Time_Value& earlier)
 {
     return static_cast<int>(std::clamp<int64_t>((later - earlier).total_msec(), INT_MIN, INT_MAX));
@@ -174,6 +180,8 @@ Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Senso
     View_Quality quality = sync_.view_quality;
     switch (m.kind) {
     case Sensor_Message::Sense_Body_Message:
+        sync_.sense_body_late = sync_.sense_body_arrived &&
+                                elapsed_msec(now, sync_.sense_body_arrival) > late_sense_body_ms;
         sync_.sense_body_time = m.time;
         sync_.sense_body_arrival = now;
         sync_.sense_body_arrived = true;
@@ -194,7 +202,11 @@ Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Senso
             d.skip = narrow_low;
             break;
         }
-        const int delay = elapsed_msec(now, sync_.sense_body_arrival);
+        // After a late sense_body (a stall of the server) the delay means nothing: the sees due
+        // meanwhile come right behind it, and their short delay would ask for the normal width,
+        // whose slower sees leave the next cycle without one. Such a see counts as a late one:
+        // narrow width and high quality see in every cycle.
+        const int delay = sync_.sense_body_late ? late_see_ms : elapsed_msec(now, sync_.sense_body_arrival);
         if (delay <= 14) {
             width = Normal;
             quality = High;

@@ -32,6 +32,9 @@ struct View_Mode_Synchronizer {
     // When the last sense_body arrived; meaningful once one has (the see-delay rule waits for it).
     bool sense_body_arrived = false;
     Time_Value sense_body_arrival;
+    // The current sense_body came more than a step and a margin after the previous one: the server
+    // stalled, so a see's delay after it says nothing about the see's place in the cycle.
+    bool sense_body_late = false;
 };
 
 class Soccer_Agent_Core {

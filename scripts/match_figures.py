@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Figures of a recorded practice match (scripts/team_match.sh), read from the field's truth:
 goals, shots, kicks, passes completed and intercepted, offside calls, drop balls, set plays and
-how long each took, and each player's share of steps with a body command after kick-off.
+how long each took, and each player's share of cycles with a body command after kick-off (the
+steps of a stoppage, where time stands still, are one cycle).
     scripts/match_figures.py RECORD_FILE [STEP_MS]"""
 import math
 import re
@@ -94,6 +95,7 @@ for tag in sorted({r[2] for r in rows}):
     counting = started = False
     has_body = False
     last = 0.0
+    last_cycle = None
     for r in rows:
         if r[2] != tag:
             continue
@@ -102,8 +104,11 @@ for tag in sorted({r[2] for r in rows}):
             if counting and 0.5 * step_ms < gap < 1.5 * step_ms:
                 n += 1
                 body += has_body
+            cycle = r[3].split(' ', 2)[1]
             started = started or 'before_kick_off' not in r[3]
-            counting = started and 'time_over' not in r[3]
+            # A step whose time stood still (a stoppage) is not a cycle of its own.
+            counting = started and 'time_over' not in r[3] and cycle != last_cycle
+            last_cycle = cycle
             has_body = False
             last = float(r[0])
         elif r[1] == 'send' and r[3].split(' ')[0] in ('(dash', '(turn', '(kick', '(move', '(catch', '(tackle'):

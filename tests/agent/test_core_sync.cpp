@@ -138,6 +138,49 @@ TEST(ViewModeDecision, NoDelayRuleBeforeTheFirstSenseBody)
     EXPECT_EQ(h.change_views.back(), "(change_view narrow high)\n");
 }
 
+// A sense_body that comes a step and more after the previous one is a stall of the server: the
+// sees due meanwhile follow right behind it, and their short delay must not switch to the normal
+// width (its sees come every 150 ms and would leave the next cycle without one): it counts as a
+// late see, for narrow width and high quality. The delay rule resumes with the next sense_body on
+// time.
+TEST(ViewModeDecision, ASeeAfterALateSenseBodyCountsAsLate)
+{
+    const struct {
+        int first_see_ms;  // the see of the cycle before: sets the mode the stall finds
+        int body_gap_ms;   // the next sense_body's arrival after the previous one
+        const char* command;
+        bool ready;  // after the see that follows the sense_body 2 ms later
+    } cases[] = {
+        {25, 100, "(change_view normal high)\n", true},  // on time: the early see retunes
+        {25, 115, "(change_view normal high)\n", true},  // the margin
+        {25, 116, "", true},                              // late: narrow/high stays
+        {25, 191, "", true},
+        {5, 191, "(change_view narrow high)\n", true},  // out of the normal width
+        {17, 191, "(change_view narrow high)\n", false},  // out of narrow/low: its see is withheld
+    };
+    for (const auto& c : cases) {
+        Hand_Fed_Core h;
+        h.feed(Sensor_Message::Sense_Body_Message, 5, 0);
+        h.feed(Sensor_Message::See_Message, 5, c.first_see_ms);
+        const std::size_t before = h.change_views.size();
+        h.feed(Sensor_Message::Sense_Body_Message, 6, c.body_gap_ms);
+        h.feed(Sensor_Message::See_Message, 6, c.body_gap_ms + 2);
+        const std::string retune = h.change_views.size() > before ? h.change_views.back() : std::string();
+        EXPECT_EQ(retune, c.command) << c.first_see_ms << " " << c.body_gap_ms;
+        EXPECT_EQ(h.core.ready(), c.ready) << c.first_see_ms << " " << c.body_gap_ms;
+    }
+    // The next sense_body comes on the server's grid again, a few ms after the late one; the delay
+    // rule applies again from there.
+    Hand_Fed_Core h;
+    h.feed(Sensor_Message::Sense_Body_Message, 5, 0);
+    h.feed(Sensor_Message::See_Message, 5, 25);
+    h.feed(Sensor_Message::Sense_Body_Message, 6, 191);
+    h.feed(Sensor_Message::See_Message, 6, 193);
+    h.feed(Sensor_Message::Sense_Body_Message, 7, 200);
+    h.feed(Sensor_Message::See_Message, 7, 217);
+    EXPECT_EQ(h.change_views, (std::vector<std::string>{"(change_view narrow high)\n", "(change_view narrow low)\n"}));
+}
+
 TEST(ViewModeDecision, SeesInNarrowLowAreIgnored)
 {
     Hand_Fed_Core h;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -122,10 +123,12 @@ bool body_command(const std::string& text)
     return false;
 }
 
-// Share of the steps after the first kick-off in which the player sent a body command: the sends
+// Share of the cycles after the first kick-off in which the player sent a body command: the sends
 // between two of its truth records answer the first of them. A step the field ran off its clock
 // (the next one came less than half a step or more than one and a half steps later: the machine
-// stalled, field and players alike) gives nobody a fair cycle and is not counted.
+// stalled, field and players alike) gives nobody a fair cycle and is not counted. Nor is a step
+// whose time stood still (a stoppage: offside, goal): it is no cycle of its own, and the player,
+// which knows a cycle by its time, takes it with the one before.
 double body_share(const Session_Log& log, const std::string& tag)
 {
     int steps = 0;
@@ -134,6 +137,7 @@ double body_share(const Session_Log& log, const std::string& tag)
     bool counting = false;
     bool body = false;
     double last_ms = 0.0;
+    long last_cycle = -1;
     for (const Session_Entry& e : log.of_player(tag)) {
         if (e.truth) {
             const double gap = e.ms - last_ms;
@@ -142,8 +146,10 @@ double body_share(const Session_Log& log, const std::string& tag)
                 with_body += body ? 1 : 0;
             }
             const std::string text = Session_Log::until_nul(e.text);
+            const long cycle = std::strtol(text.c_str() + std::string("(fullstate ").size(), nullptr, 10);
             started = started || text.find("(pmode before_kick_off)") == std::string::npos;
-            counting = started && text.find("(pmode time_over)") == std::string::npos;
+            counting = started && text.find("(pmode time_over)") == std::string::npos && cycle != last_cycle;
+            last_cycle = cycle;
             body = false;
             last_ms = e.ms;
         } else if (!e.from_server && body_command(e.text)) {
@@ -227,15 +233,14 @@ TEST_P(TeamPracticeMatch, TruthOfAShortMatch)
     ASSERT_GT(play_on, 100);
     EXPECT_LE(crowded, 0.10 * 2 * play_on) << crowded << " crowded of " << 2 * play_on;
 
-    // A body command in at least 99 % of the steps after kick-off over the team; each player at
-    // least 98 %: measured 98.9-100 % per player on a busy machine, where a stall the field's
-    // clock does not show still costs a player one step in a hundred now and then. The
-    // sanitizer build's players run several times slower on two cores: one of them measured
-    // 97.5 %, so there each player needs 97 % (the team's 99 % stays).
+    // A body command in at least 99 % of the cycles after kick-off, for every player: measured
+    // 99.2-100 % per player (mean 99.8 %) with three busy loops beside the match on two cores, where
+    // the field itself stalls now and then. The sanitizer build's players run several times slower:
+    // there each player needs 97 % (the team's 99 % stays).
 #ifdef MIRL_SANITIZED
     constexpr double per_player = 0.97;
 #else
-    constexpr double per_player = 0.98;
+    constexpr double per_player = 0.99;
 #endif
     double sum = 0.0;
     for (const char side : {'L', 'R'}) {
