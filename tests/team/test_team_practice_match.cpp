@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +33,7 @@ constexpr double step_ms = 100.0;
 const char* const roles[11] = {"DH", "-DH", "+DH", "-MF", "MF", "+MF", "-OH", "OH", "+OH", "-OSMF", "+OSMF"};
 
 struct Cycle_Truth {
+    int cycle = 0;
     Play_Mode mode = Unknown_Mode;
     std::string mode_word;
     Full_State_Info truth;  // in the left team's frame
@@ -104,6 +106,7 @@ std::vector<Cycle_Truth> read_truth(const Session_Log& log)
             continue;
         }
         Cycle_Truth c;
+        c.cycle = std::atoi(text.c_str() + std::string("(fullstate ").size());
         c.mode = fullstate_scenes::scene_play_mode(text, 1);
         const std::size_t at = text.find("(pmode ");
         c.mode_word = text.substr(at + 7, text.find(')', at) - at - 7);
@@ -157,6 +160,52 @@ double body_share(const Session_Log& log, const std::string& tag)
         }
     }
     return steps == 0 ? 0.0 : static_cast<double>(with_body) / steps;
+}
+
+// Cycles in which some player of the side ('L' or 'R') got a see that names the ball.
+std::set<int> ball_seen_by(const Session_Log& log, char side)
+{
+    std::set<int> cycles;
+    for (const Session_Entry& e : log.entries()) {
+        if (e.from_server && !e.truth && !e.tag.empty() && e.tag[0] == side && e.text.rfind("(see ", 0) == 0 &&
+            (e.text.find("((b)") != std::string::npos || e.text.find("((B)") != std::string::npos)) {
+            cycles.insert(std::atoi(e.text.c_str() + 5));
+        }
+    }
+    return cycles;
+}
+
+// Whether some player of the team goes for a free ball within a few cycles of step i (the time to
+// see it, turn and set off): one is within 2 m of it, or runs (faster than 0.05 m a cycle) within
+// 20 degrees of a place the ball passes later, no further than 1.2 times the ball's distance (so
+// not away from it, and not for some far point of its path).
+bool someone_goes_for_the_ball(const std::vector<Cycle_Truth>& steps, std::size_t i, bool left)
+{
+    constexpr std::size_t reaction_steps = 3;
+    constexpr std::size_t ball_path_steps = 60;
+    for (std::size_t k = i; k <= i + reaction_steps && k < steps.size(); ++k) {
+        const D2_Vector ball = steps[k].truth.ball_position;
+        for (const Full_State_Player& p : left ? steps[k].truth.teammates : steps[k].truth.opponents) {
+            if (!p.known) {
+                continue;
+            }
+            const double distance = (ball - p.position).r();
+            if (distance < 2.0) {
+                return true;
+            }
+            if (p.velocity.r() < 0.05) {
+                continue;
+            }
+            for (std::size_t j = k; j < k + ball_path_steps && j < steps.size(); ++j) {
+                const D2_Vector to = steps[j].truth.ball_position - p.position;
+                const double off = std::abs((to.theta() - p.velocity.theta()).normalize().degree());
+                if (off < 20.0 && to.r() < 1.2 * distance + 1.0) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 class TeamPracticeMatch : public ::testing::TestWithParam<int> {};
@@ -232,6 +281,43 @@ TEST_P(TeamPracticeMatch, TruthOfAShortMatch)
     }
     ASSERT_GT(play_on, 100);
     EXPECT_LE(crowded, 0.10 * 2 * play_on) << crowded << " crowded of " << 2 * play_on;
+
+    // In play, when the ball is free (nobody within the kickable area) and the team has seen it in
+    // the last three cycles, one of the team goes for it. Measured 98.3-100 % of such steps per
+    // team over four matches of 400-600 cycles; the bound leaves the short match two steps in a
+    // hundred more.
+    for (const bool left : {true, false}) {
+        const std::set<int> seen = ball_seen_by(log, left ? 'L' : 'R');
+        int free_steps = 0;
+        int going = 0;
+        std::string missed;
+        for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+            const Cycle_Truth& c = steps[i];
+            if (c.mode != Play_On_Mode || steps[i + 1].mode != Play_On_Mode) {
+                continue;
+            }
+            bool controlled = false;
+            for (const auto* team : {&c.truth.teammates, &c.truth.opponents}) {
+                for (const Full_State_Player& p : *team) {
+                    controlled = controlled || (p.known && (p.position - c.truth.ball_position).r() < 1.085);
+                }
+            }
+            const bool known = seen.count(c.cycle) + seen.count(c.cycle - 1) + seen.count(c.cycle - 2) > 0;
+            if (controlled || !known) {
+                continue;
+            }
+            ++free_steps;
+            if (someone_goes_for_the_ball(steps, i, left)) {
+                ++going;
+            } else {
+                missed += " " + std::to_string(c.cycle);
+            }
+        }
+        std::printf("%s: someone went for the free ball in %d of %d steps\n", left ? "left" : "right", going, free_steps);
+        ASSERT_GT(free_steps, 20) << (left ? "left" : "right");
+        EXPECT_GE(going, 0.96 * free_steps) << (left ? "left" : "right") << ": " << going << " of " << free_steps
+                                            << " free-ball steps; nobody went for it at" << missed;
+    }
 
     // A body command in at least 99 % of the cycles after kick-off, for every player: measured
     // 99.2-100 % per player (mean 99.8 %) with three busy loops beside the match on two cores, where
