@@ -79,6 +79,22 @@ print(f"steps {len(steps)} score {final[0]}-{final[1]}")
 print(f"shots l {shots['l']} r {shots['r']}; kicks {len(kicks)}")
 print(f"passes completed/intercepted l {passes['l'][0]}/{passes['l'][1]} r {passes['r'][0]}/{passes['r'][1]}")
 print(f"offside calls {sum(1 for m in modes if m[0].startswith('offside'))}; drop balls {drops}")
+
+# Each offside call against a side, with the pass that caused it: the side's last kick before the
+# call, from where to the offside player (the ball is set where he stood).
+for i in range(1, len(steps)):
+    mode = steps[i]['mode']
+    if not mode.startswith('offside') or steps[i - 1]['mode'] == mode:
+        continue
+    side = mode[-1]
+    before = [k for k in kicks if k['i'] < i and k['who'][0] == side]
+    at = steps[i]['ball']
+    if before:
+        k = before[-1]
+        print(f"offside {side} at cycle {steps[i]['time']}: pass by {k['who']} at cycle {steps[k['i']]['time']} "
+              f"from ({k['ball'][0]:.1f}, {k['ball'][1]:.1f}) to the player at ({at[0]:.1f}, {at[1]:.1f})")
+    else:
+        print(f"offside {side} at cycle {steps[i]['time']}: no kick of the side before it")
 first_goal = next((s['time'] for s in steps if s['mode'].startswith('goal_') and not s['mode'].startswith('goal_kick')), None)
 print(f"first goal at cycle {first_goal}")
 set_plays = {}
