@@ -17,6 +17,7 @@
 #include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/sensor_message.h"
+#include "support/body_share.h"
 #include "support/child_process.h"
 #include "support/fullstate_scenes.h"
 #include "team/mirl_formation.h"
@@ -112,47 +113,6 @@ std::vector<Cycle_Truth> read_truth(const Session_Log& log)
     return out;
 }
 
-bool body_command(const std::string& text)
-{
-    for (const char* p : {"(dash ", "(turn ", "(kick ", "(move ", "(catch ", "(tackle "}) {
-        if (text.rfind(p, 0) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Share of the steps after the first kick-off in which the player sent a body command: the sends
-// between two of its truth records answer the first of them. A step the field ran off its clock
-// (the next one came less than half a step or more than one and a half steps later: the machine
-// stalled, field and players alike) gives nobody a fair cycle and is not counted.
-double body_share(const Session_Log& log, const std::string& tag)
-{
-    int steps = 0;
-    int with_body = 0;
-    bool started = false;
-    bool counting = false;
-    bool body = false;
-    double last_ms = 0.0;
-    for (const Session_Entry& e : log.of_player(tag)) {
-        if (e.truth) {
-            const double gap = e.ms - last_ms;
-            if (counting && gap > 0.5 * step_ms && gap < 1.5 * step_ms) {
-                ++steps;
-                with_body += body ? 1 : 0;
-            }
-            const std::string text = Session_Log::until_nul(e.text);
-            started = started || text.find("(pmode before_kick_off)") == std::string::npos;
-            counting = started && text.find("(pmode time_over)") == std::string::npos;
-            body = false;
-            last_ms = e.ms;
-        } else if (!e.from_server && body_command(e.text)) {
-            body = true;
-        }
-    }
-    return steps == 0 ? 0.0 : static_cast<double>(with_body) / steps;
-}
-
 class TeamPracticeMatch : public ::testing::TestWithParam<int> {};
 
 TEST_P(TeamPracticeMatch, TruthOfAShortMatch)
@@ -242,7 +202,7 @@ TEST_P(TeamPracticeMatch, TruthOfAShortMatch)
         for (int n = 1; n <= 11; ++n) {
             std::string tag(1, side);  // appended, not prefixed: GCC 12 -O3 misreads the prefix form
             tag += std::to_string(n);
-            const double share = body_share(log, tag);
+            const double share = body_share(log, tag, step_ms);
             EXPECT_GE(share, per_player) << tag;
             sum += share;
         }
