@@ -2,6 +2,7 @@
 // sends between two of its truth records answer the first of them. Header-only.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "session_log/session_log.h"
@@ -20,12 +21,14 @@ inline bool body_command(const std::string& text)
 
 }  // namespace body_share_detail
 
-// Share of the steps after the first kick-off (the first truth record not in before_kick_off) in
-// which the player `tag` sent a body command, up to time_over. A step the field ran off its clock
+// Share of the steps after the first kick-off (the first truth record not in before_kick_off, and
+// not before cycle from_cycle: a scene's field announces its mode while it still waits, the clock
+// standing) in which the player `tag` sent a body command, up to time_over. A step the field ran off its clock
 // (the next one came less than half a step or more than one and a half steps of step_ms later: the
 // machine stalled, field and players alike) gives nobody a fair cycle and is not counted. The log
 // must have been read with its truth lines.
-inline double body_share(const Session_Log& log, const std::string& tag, double step_ms, int* counted = nullptr)
+inline double body_share(const Session_Log& log, const std::string& tag, double step_ms, int* counted = nullptr,
+                         int from_cycle = 0)
 {
     int steps = 0;
     int with_body = 0;
@@ -41,7 +44,9 @@ inline double body_share(const Session_Log& log, const std::string& tag, double 
                 with_body += body ? 1 : 0;
             }
             const std::string text = Session_Log::until_nul(e.text);
-            started = started || text.find("(pmode before_kick_off)") == std::string::npos;
+            const std::size_t at = text.find("(fullstate ");
+            const int cycle = at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 11);
+            started = started || (text.find("(pmode before_kick_off)") == std::string::npos && cycle >= from_cycle);
             counting = started && text.find("(pmode time_over)") == std::string::npos;
             body = false;
             last_ms = e.ms;
