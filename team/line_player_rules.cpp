@@ -56,6 +56,8 @@ D2_Vector forward_positioning_point(const D2_Vector& base, const mirl_formation:
     return xy(deep ? line - 10.0 : line - 5.0, positioning_y(base, in));
 }
 
+// The defender's own rule with its two jumps (at ball x -28.5: -31.5 at it, -40.5 just above;
+// at -40.5: -40.5 at it, -43.5 just above), kept on purpose.
 double defender_positioning_x(double ball_x)
 {
     if (ball_x <= -40.5) {

@@ -28,10 +28,11 @@ double positioning_y(const D2_Vector& base, const mirl_formation::Positioning_In
 // half (behind x = -20 with their line beyond x = 20, or behind x = -36).
 D2_Vector forward_positioning_point(const D2_Vector& base, const mirl_formation::Positioning_Input& in);
 
-// The defender's x from the ball's x. Its own rule, kept as it is: 12 m behind a ball in the
-// middle of the field, 3 m behind a ball deep in our half, never deeper than -40.5, never further
-// up than -2. The two pieces do not meet: at ball x = -28.5 the point is -31.5, just above it
-// -40.5, a jump of 9 m back as the ball comes out of our penalty area.
+// The defender's x from the ball's x alone: -40.5 for a ball at or behind x = -40.5, 3 m behind a
+// ball up to x = -28.5, 12 m behind a ball up to x = 10, and -2 for a ball further up. This is the
+// defender's own rule, kept as it is, jumps included: the pieces do not meet, so at ball x = -28.5
+// the point is -31.5 and just above it -40.5 (9 m further back as the ball comes up the field),
+// and just above ball x = -40.5 the point is -43.5, 3 m deeper than at -40.5.
 double defender_positioning_x(double ball_x);
 D2_Vector defender_positioning_point(const D2_Vector& base, const mirl_formation::Positioning_Input& in);
 
