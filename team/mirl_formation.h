@@ -31,6 +31,7 @@ struct Positioning_Input {
     double defense_line_x = 0.0;
     // Our free kick awarded for an opponents' offside.
     bool our_free_kick_after_offside = false;
+    // The play mode is play_on.
     bool play_on = false;
 };
 
