@@ -31,6 +31,8 @@
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "team/act_mirl_df.h"
+#include "team/act_mirl_fw.h"
 #include "team/act_my_dribble.h"
 #include "world_model/field_recog_interface.h"
 
@@ -54,7 +56,7 @@ public:
             << "  face X Y | face-ball | find-ball | go-to X Y [TOLERANCE] | stop | intercept | receive" << std::endl
             << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl
             << "  kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y" << std::endl
-            << "  shoot | pass N | safe-pass N" << std::endl;
+            << "  shoot | pass N | safe-pass N | forward ROLE | defender ROLE" << std::endl;
     }
 
 private:
@@ -159,7 +161,7 @@ const std::vector<std::string>& drill_names()
                                                    "find-teammate", "recover-stamina", "look-around", "stand",
                                                    "kick-to", "put-to",        "hard-kick",       "stop-ball",
                                                    "keep",    "dribble",       "shoot",           "pass",
-                                                   "safe-pass"};
+                                                   "safe-pass", "forward",     "defender"};
     return names;
 }
 
@@ -257,6 +259,20 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
             drill->make = [number](const Field_Recog_Interface& fri) {
                 return wait_kick_then_watch(fri, new Act_Safe_Pass_To_Teammate(fri, number));
             };
+        }
+        return true;
+    }
+    if ((name == "forward" || name == "defender") && n == 1) {
+        // The team behaviours of a forward or a defender, with their own role index; they never
+        // finish: the limit ends the drill.
+        int role = 0;
+        if (!read_int(words[1], &role)) {
+            return false;
+        }
+        if (name == "forward") {
+            drill->make = [role](const Field_Recog_Interface& fri) { return new Act_Mirl_Fw(fri, role); };
+        } else {
+            drill->make = [role](const Field_Recog_Interface& fri) { return new Act_Mirl_Df(fri, role); };
         }
         return true;
     }

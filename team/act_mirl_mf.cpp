@@ -22,17 +22,20 @@
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/act_my_dribble.h"
 #include "team/pass_cource_table.h"
+#include "team/team_play_steps.h"
 #include "world_model/field_recog_interface.h"
 
 namespace {
+
+using team_play::push_and_use;
+using team_play::turn_30;
+using team_play::use;
 
 D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
 
 constexpr double K = SServer_Param::kickable_distance();
 // The default facing tolerance of the turning skills.
 const Degree face_tolerance(1.5);
-
-Soccer_Command turn_30() { return Soccer_Command().turn(Degree(30.0)); }
 
 // The stored cycle lies more than five cycles before now.
 bool older_than_5(const S_Time& t, const S_Time& now) { return t.cycle < now.cycle - 5; }
@@ -46,14 +49,6 @@ bool is_our_set_play_or_play_on(Play_Mode m)
 {
     return m == Play_On_Mode || m == Our_Kick_Off_Mode || m == Our_Kick_In_Mode || m == Our_Free_Kick_Mode ||
            m == Our_Corner_Kick_Mode || m == Our_Goal_Kick_Mode;
-}
-
-std::optional<Referee_Info> referee(const Field_Recog_Interface& fri) { return fri.play_mode().referee(); }
-
-bool referee_kind_is(const Field_Recog_Interface& fri, int kind)
-{
-    const auto r = referee(fri);
-    return r && r->kind == kind;
 }
 
 }  // namespace
@@ -106,29 +101,6 @@ Soccer_Command Act_Mirl_Mf::action()
     return attach_neck(get_command());
 }
 
-bool Act_Mirl_Mf::push_and_use(Command_Queue& q, Soccer_Action* a, Soccer_Command* out)
-{
-    q.push(a);
-    return use(q, out);
-}
-
-bool Act_Mirl_Mf::use(Command_Queue& q, Soccer_Command* out)
-{
-    if (q.not_empty()) {
-        *out = q.get_command();
-        return true;
-    }
-    return false;
-}
-
-bool Act_Mirl_Mf::first_of_team() const
-{
-    long s = -1;
-    long t = -1;
-    world().ball_access_steps(&s, &t, nullptr, nullptr, -1, -50);
-    return t == -1 || s <= t;
-}
-
 Soccer_Command Act_Mirl_Mf::get_command()
 {
     const Field_Recog_Interface& fri = world();
@@ -145,10 +117,7 @@ Soccer_Command Act_Mirl_Mf::get_command()
 
     // Before kick-off: stand on the base position.
     if (mode == Before_Kick_Off_Mode) {
-        if ((static_cast<const D2_Vector&>(self) - my_base_position_).r() < 1.0 && self.known()) {
-            return turn_30();
-        }
-        return Soccer_Command().move(my_base_position_);
+        return team_play::before_kick_off(fri, my_base_position_);
     }
 
     // A search under way keeps priority over every plan.
@@ -210,7 +179,7 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
         if (!at_ball) {
             // The goal kick's ball lies far from everyone at our goal: run there at full power.
             const double power = mode == Our_Goal_Kick_Mode ? SServer_Param::max_power() : 30.0;
-            return first_of_team() &&
+            return team_play::first_of_team(fri) &&
                    push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, power), out);
         }
         pass_ratio_check_.set_mode(3);
@@ -229,7 +198,7 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
                             new Act_Single_Put_To(fri, xy(ball.x() + 5.0, side * SServer_Param::pitch_half_width() * 0.8)),
                             out);
     }
-    if (mode == Our_Free_Kick_Mode && referee_kind_is(fri, Referee_Info::Goalie_Catch_Ball)) {
+    if (mode == Our_Free_Kick_Mode && team_play::referee_kind_is(fri, Referee_Info::Goalie_Catch_Ball)) {
         double x = p.x() + 12.0;
         if (x < -25.0) {
             x = -22.5;
@@ -240,11 +209,11 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
         *out = turn_30();
         return true;
     }
-    if (mode == Our_Free_Kick_Mode && referee_kind_is(fri, Referee_Info::Offside)) {
+    if (mode == Our_Free_Kick_Mode && team_play::referee_kind_is(fri, Referee_Info::Offside)) {
         if (use(set_play_q_, out)) {
             return true;
         }
-        if (!at_ball && first_of_team() &&
+        if (!at_ball && team_play::first_of_team(fri) &&
             push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, 30.0), out)) {
             return true;
         }
@@ -262,23 +231,7 @@ bool Act_Mirl_Mf::kick(const ref_count_ptr<Soccer_Action>& a, Soccer_Command* ou
 
 bool Act_Mirl_Mf::pass_in_region(int mode, bool ahead, Soccer_Command* out)
 {
-    const Field_Recog_Interface& fri = world();
-    pass_ratio_check_.set_mode(mode);
-    const int n = pass_ratio_check_.target(fri);
-    if (n == -1) {
-        return false;
-    }
-    if (ahead && !(fri.teammate(n).coordinate().x() > fri.ball().coordinate().x())) {
-        return false;
-    }
-    kick_condition_q_.push(new Act_My_Pass(fri, n));
-    if (kick_condition_q_.not_empty()) {
-        dout() << "Pass kick_condition_q.push True!" << std::endl;
-        fri.set_target_teammate(n);
-        *out = kick_condition_q_.get_command();
-        return true;
-    }
-    return false;
+    return team_play::pass_in_region(world(), pass_ratio_check_, kick_condition_q_, mode, ahead, out);
 }
 
 bool Act_Mirl_Mf::keep_ball(Soccer_Command* out)
@@ -529,11 +482,8 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
     const double stamina = fri.self().stamina();
     Soccer_Command c;
 
-    dout() << "================ Not Kick Command ======================" << std::endl;
-    if (move_q_.not_empty()) {
-        dout() << "Queue not empty!!" << std::endl;
-        kick_condition_q_.clear();
-        return move_q_.get_command();
+    if (team_play::continue_movement(move_q_, kick_condition_q_, &c)) {
+        return c;
     }
 
     long s = -1;
@@ -551,11 +501,11 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
         if (attacker_keeps_on || holder_keeps_on) {
             dout() << "Not Recover Stamina!!" << std::endl;
         } else {
-            if (self.x() < ball.x() && ball.x() > 20.0 && push_and_use(move_q_, new Act_Recover_Stamina(fri, 1700.0), &c)) {
+            if (self.x() < ball.x() && ball.x() > 20.0 && team_play::recover_stamina(fri, move_q_, 1700.0, &c)) {
                 dout() << "Not Recover Stamina!!" << std::endl;
                 return c;
             }
-            if (push_and_use(move_q_, new Act_Recover_Stamina(fri, 1900.0), &c)) {
+            if (team_play::recover_stamina(fri, move_q_, 1900.0, &c)) {
                 dout() << "Not Recover Stamina!!" << std::endl;
                 return c;
             }
@@ -587,14 +537,14 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
                 return c;
             }
         }
-        if (push_and_use(move_q_, new Act_Get_Ball_Fragment(fri, -1.0, false), &c)) {
+        if (team_play::go_for_ball(fri, move_q_, &c)) {
             return c;
         }
     }
 
     // Positioning.
     dout() << " ------------- Not Get Ball !!! ----------------- " << std::endl;
-    if (push_and_use(move_q_, new Act_Go_To_Point(fri, p, 1.0, false, positioning_dash_power()), &c)) {
+    if (team_play::go_to_point(fri, move_q_, p, positioning_dash_power(), &c)) {
         dout() << " Go To my_base_position  Posotioning " << p << std::endl;
         return c;
     }
@@ -640,7 +590,7 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
             return c;
         }
     }
-    if (push_and_use(move_q_, new Act_Get_Info(fri), &c)) {
+    if (team_play::get_info(fri, move_q_, &c)) {
         dout() << " Get_Info " << std::endl;
         return c;
     }
@@ -678,13 +628,8 @@ Soccer_Command Act_Mirl_Mf::attach_neck(const Soccer_Command& c)
             center_check_time_ = now;
             neck_q_.push(new Act_Option_Turn_Neck_Face_To(fri, c, xy(self.x(), 0.0)));
         } else {
-            neck_q_.push(new Act_Option_Turn_Neck_Face_To_Ball_And_Around(fri, c));
+            team_play::push_ball_and_around_neck(fri, neck_q_, c);
         }
     }
-    if (neck_q_.not_empty()) {
-        Soccer_Command merged = c;
-        merged.merge(neck_q_.get_command());
-        return merged;
-    }
-    return c;
+    return team_play::merge_neck(neck_q_, c);
 }

@@ -59,9 +59,6 @@ private:
     bool with_ball(Conservative_Pass_Cource_Table& table, Soccer_Command* out);
     Soccer_Command without_ball(const D2_Vector& p);
 
-    // Pushes a and returns q's command when q then holds something.
-    static bool push_and_use(Command_Queue& q, Soccer_Action* a, Soccer_Command* out);
-    static bool use(Command_Queue& q, Soccer_Command* out);
     bool kick(Soccer_Action* a, Soccer_Command* out);
     bool kick(const ref_count_ptr<Soccer_Action>& a, Soccer_Command* out);
     bool pass_in_region(int mode, bool ahead, Soccer_Command* out);
@@ -69,8 +66,6 @@ private:
     bool through_pass(Soccer_Command* out);
     bool space_pass(Soccer_Command* out);
     bool start_dribble(Command_Queue& q, const D2_Vector& target, bool annotate, Soccer_Command* out);
-    // The steps (s, t) of the agent and of its quickest teammate; true when no teammate is sooner.
-    bool first_of_team() const;
 
     Condition_Queue kick_condition_q_;
     Command_Queue search_q_;

@@ -68,6 +68,7 @@ Positioning_Input positioning_input(const Field_Recog_Interface& fri)
     in.offside_line_x = fri.opponent_team().line_x();
     in.defense_line_x = fri.our_team().line_x();
     const Play_Mode_Reference mode = fri.play_mode();
+    in.play_on = mode.play_mode() == Play_On_Mode;
     if (mode.play_mode() == Our_Free_Kick_Mode) {
         const auto ref = mode.referee();
         in.our_free_kick_after_offside = ref && ref->kind == Referee_Info::Offside;
@@ -111,23 +112,27 @@ D2_Vector positioning_point(const D2_Vector& base, int role_type, const Position
     }
 
     // Across the field: follow the ball within the role's lane.
+    return xy(x, lane_y(base.y(), base.y() + ball.y() * (0.25 + 0.01 * std::fabs(ball.y() - me.y()))));
+}
+
+double lane_y(double base_y, double y)
+{
     const double edge = SServer_Param::pitch_width() / 2.0 - 5.0;
-    double high = base.y() + 15.0;
-    double low = base.y() - 15.0;
+    double high = base_y + 15.0;
+    double low = base_y - 15.0;
     if (high >= edge) {
         high = edge;
     }
     if (low <= -edge) {
         low = -edge;
     }
-    double y = base.y() + ball.y() * (0.25 + 0.01 * std::fabs(ball.y() - me.y()));
     if (y >= high) {
         y = high;
     }
     if (y <= low) {
         y = low;
     }
-    return xy(x, y);
+    return y;
 }
 
 double positioning_dash_power(int role_type, const Positioning_Input& in)

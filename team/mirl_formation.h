@@ -31,6 +31,8 @@ struct Positioning_Input {
     double defense_line_x = 0.0;
     // Our free kick awarded for an opponents' offside.
     bool our_free_kick_after_offside = false;
+    // The play mode is play_on.
+    bool play_on = false;
 };
 
 Positioning_Input positioning_input(const Field_Recog_Interface& fri);
@@ -38,6 +40,8 @@ Positioning_Input positioning_input(const Field_Recog_Interface& fri);
 // The point to stand on: x follows the ball from behind it or the two lines of the field ahead of
 // it, within the class's x bounds; y follows the ball within a 15 m lane round the base position.
 D2_Vector positioning_point(const D2_Vector& base, int role_type, const Positioning_Input& in);
+// A y kept within the 15 m lane round the base position's y and 5 m inside the touch lines.
+double lane_y(double base_y, double y);
 // Full power, 80, 40 or 30 % of it, by the distance to the ball and the role class.
 double positioning_dash_power(int role_type, const Positioning_Input& in);
 

@@ -54,6 +54,10 @@ TEST(MirlDrill, BadCommandLinesPrintTheUsage)
         {"stop-ball", "1"},
         {"keep", "now"},
         {"dribble", "42"},
+        {"forward"},
+        {"forward", "x"},
+        {"defender", "2", "3"},
+        {"defender", "1.5"},
         {"--limit", "x", "stand"},
         {"--limit", "-1", "stand"},
         {"-t"},
@@ -69,6 +73,7 @@ TEST(MirlDrill, BadCommandLinesPrintTheUsage)
     ASSERT_TRUE(help.wait(10000));
     EXPECT_EQ(help.exit_status(), 0);
     EXPECT_NE(help.err().find("recover-stamina [THRESHOLD]"), std::string::npos);
+    EXPECT_NE(help.err().find("forward ROLE | defender ROLE"), std::string::npos);
     EXPECT_NE(help.err().find("kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y"),
               std::string::npos);
 }

@@ -2,25 +2,18 @@
 // (short runs, 50 ms cycles), the ball's true path read back from the field's record.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/practice_field.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 struct Point {
     double x = 0.0;
@@ -79,76 +72,46 @@ double distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a
 class Drill_Match {
 public:
     Drill_Match(const std::string& scene, bool noise, int seed, int cycles)
+        : field_(scene, options(noise, seed, cycles))
     {
-        const std::string base = ::testing::TempDir() + "drill_match_" + std::to_string(::getpid()) + "_" +
-                                 std::to_string(counter()++);
-        scene_path_ = base + ".scene";
-        record_path_ = base + ".record";
-        std::ofstream(scene_path_) << scene;
-        std::vector<std::string> args = {"--match", "--port", "0", "--scene", scene_path_, "--kick-off-wait", "0",
-                                         "--cycles", std::to_string(cycles), "--step-ms", "50", "--seed",
-                                         std::to_string(seed), "--record", record_path_};
-        if (!noise) {
-            args.push_back("--no-noise");
-        }
-        server_ = std::make_unique<Child_Process>(program_path("practice_server"), args);
-        for (int i = 0; i < 200 && port_ == 0; ++i) {
-            std::this_thread::sleep_for(10ms);
-            const std::string out = server_->out();
-            const auto at = out.find("listening on port ");
-            if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
-                port_ = std::stoi(out.substr(at + 18));
-            }
-        }
-    }
-    ~Drill_Match()
-    {
-        ::unlink(scene_path_.c_str());
-        ::unlink(record_path_.c_str());
     }
 
-    int port() const { return port_; }
+    int port() const { return field_.port(); }
 
     // Starts one drill player; players register in the order they are started.
     void player(const std::vector<std::string>& drill_args)
     {
-        std::vector<std::string> args = {"-p", std::to_string(port_)};
-        args.insert(args.end(), drill_args.begin(), drill_args.end());
-        players_.push_back(std::make_unique<Child_Process>(program_path("mirl_drill"), args));
-        std::this_thread::sleep_for(400ms);
+        field_.drill(drill_args, 400);
     }
 
     // Waits for the field to end its cycles and reads its truth.
     std::map<int, Truth> finish()
     {
-        server_->wait(30000);
-        for (auto& p : players_) {
-            p->wait(10000);
-        }
-        return read_truth(record_path_);
+        field_.finish(30000);
+        return read_truth(field_.record_path());
     }
-    std::string player_err(std::size_t i) const { return players_.at(i)->err(); }
-    std::string server_out() const { return server_->out(); }
+    std::string player_err(std::size_t i) { return field_.player(i).err(); }
+    std::string server_out() { return field_.field().out(); }
     std::string record_text() const
     {
-        std::ifstream in(record_path_);
+        std::ifstream in(field_.record_path());
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
 
 private:
-    static int& counter()
+    static std::vector<std::string> options(bool noise, int seed, int cycles)
     {
-        static int n = 0;
-        return n;
+        std::vector<std::string> args = {"--kick-off-wait", "0", "--cycles", std::to_string(cycles), "--step-ms", "50",
+                                         "--seed", std::to_string(seed)};
+        if (!noise) {
+            args.push_back("--no-noise");
+        }
+        return args;
     }
 
-    std::string scene_path_;
-    std::string record_path_;
-    std::unique_ptr<Child_Process> server_;
-    std::vector<std::unique_ptr<Child_Process>> players_;
-    int port_ = 0;
+    Practice_Field field_;
 };
 
 // Distance from p to the segment a-b.

@@ -19,6 +19,7 @@
 #include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/sensor_message.h"
+#include "support/body_share.h"
 #include "support/child_process.h"
 #include "support/fullstate_scenes.h"
 #include "team/mirl_formation.h"
@@ -114,52 +115,6 @@ std::vector<Cycle_Truth> read_truth(const Session_Log& log)
         out.push_back(c);
     }
     return out;
-}
-
-bool body_command(const std::string& text)
-{
-    for (const char* p : {"(dash ", "(turn ", "(kick ", "(move ", "(catch ", "(tackle "}) {
-        if (text.rfind(p, 0) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Share of the cycles after the first kick-off in which the player sent a body command: the sends
-// between two of its truth records answer the first of them. A step the field ran off its clock
-// (the next one came less than half a step or more than one and a half steps later: the machine
-// stalled, field and players alike) gives nobody a fair cycle and is not counted. Nor is a step
-// whose time stood still (a stoppage: offside, goal): it is no cycle of its own, and the player,
-// which knows a cycle by its time, takes it with the one before.
-double body_share(const Session_Log& log, const std::string& tag)
-{
-    int steps = 0;
-    int with_body = 0;
-    bool started = false;
-    bool counting = false;
-    bool body = false;
-    double last_ms = 0.0;
-    long last_cycle = -1;
-    for (const Session_Entry& e : log.of_player(tag)) {
-        if (e.truth) {
-            const double gap = e.ms - last_ms;
-            if (counting && gap > 0.5 * step_ms && gap < 1.5 * step_ms) {
-                ++steps;
-                with_body += body ? 1 : 0;
-            }
-            const std::string text = Session_Log::until_nul(e.text);
-            const long cycle = std::strtol(text.c_str() + std::string("(fullstate ").size(), nullptr, 10);
-            started = started || text.find("(pmode before_kick_off)") == std::string::npos;
-            counting = started && text.find("(pmode time_over)") == std::string::npos && cycle != last_cycle;
-            last_cycle = cycle;
-            body = false;
-            last_ms = e.ms;
-        } else if (!e.from_server && body_command(e.text)) {
-            body = true;
-        }
-    }
-    return steps == 0 ? 0.0 : static_cast<double>(with_body) / steps;
 }
 
 // Cycles in which some player of the side ('L' or 'R') got a see that names the ball.
@@ -333,7 +288,7 @@ TEST_P(TeamPracticeMatch, TruthOfAShortMatch)
         for (int n = 1; n <= 11; ++n) {
             std::string tag(1, side);  // appended, not prefixed: GCC 12 -O3 misreads the prefix form
             tag += std::to_string(n);
-            const double share = body_share(log, tag);
+            const double share = body_share(log, tag, step_ms);
             EXPECT_GE(share, per_player) << tag;
             sum += share;
         }

@@ -1,0 +1,65 @@
+// The share of a player's cycles with a body command, read from a practice-field recording: the
+// sends between two of its truth records answer the first of them. Header-only.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "session_log/session_log.h"
+
+namespace body_share_detail {
+
+inline bool body_command(const std::string& text)
+{
+    for (const char* p : {"(dash ", "(turn ", "(kick ", "(move ", "(catch ", "(tackle "}) {
+        if (text.rfind(p, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace body_share_detail
+
+// Share of the cycles after the first kick-off (the first truth record not in before_kick_off, and
+// not before cycle from_cycle: a scene's field announces its mode while it still waits, the clock
+// standing) in which the player `tag` sent a body command, up to time_over. A step the field ran off its clock
+// (the next one came less than half a step or more than one and a half steps of step_ms later: the
+// machine stalled, field and players alike) gives nobody a fair cycle and is not counted. Nor is a
+// step whose time stood still (a stoppage: offside, goal): it is no cycle of its own, and the
+// player, which knows a cycle by its time, takes it with the one before. The log must have been
+// read with its truth lines.
+inline double body_share(const Session_Log& log, const std::string& tag, double step_ms, int* counted = nullptr,
+                         int from_cycle = 0)
+{
+    int steps = 0;
+    int with_body = 0;
+    bool started = false;
+    bool counting = false;
+    bool body = false;
+    double last_ms = 0.0;
+    int last_cycle = -1;
+    for (const Session_Entry& e : log.of_player(tag)) {
+        if (e.truth) {
+            const double gap = e.ms - last_ms;
+            if (counting && gap > 0.5 * step_ms && gap < 1.5 * step_ms) {
+                ++steps;
+                with_body += body ? 1 : 0;
+            }
+            const std::string text = Session_Log::until_nul(e.text);
+            const std::size_t at = text.find("(fullstate ");
+            const int cycle = at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 11);
+            started = started || (text.find("(pmode before_kick_off)") == std::string::npos && cycle >= from_cycle);
+            counting = started && text.find("(pmode time_over)") == std::string::npos && cycle != last_cycle;
+            last_cycle = cycle;
+            body = false;
+            last_ms = e.ms;
+        } else if (!e.from_server && body_share_detail::body_command(e.text)) {
+            body = true;
+        }
+    }
+    if (counted != nullptr) {
+        *counted = steps;
+    }
+    return steps == 0 ? 0.0 : static_cast<double>(with_body) / steps;
+}

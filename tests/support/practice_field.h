@@ -1,0 +1,40 @@
+// Practice_Field: a recorded practice match (practice_server --match on 127.0.0.1, a free port,
+// an optional scene) with mirl_drill players started against it in order, for end-to-end tests of
+// whole behaviours. The scene and record files are removed with the object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+class Practice_Field {
+public:
+    // scene: the scene file's text, empty for none; options: further field options (--cycles,
+    // --step-ms, --kick-off-wait, --no-noise, --seed ...).
+    Practice_Field(const std::string& scene, const std::vector<std::string>& options);
+    ~Practice_Field();
+    Practice_Field(const Practice_Field&) = delete;
+    Practice_Field& operator=(const Practice_Field&) = delete;
+
+    // The field's port, 0 when it did not start.
+    int port() const { return port_; }
+    // Starts `mirl_drill -p PORT args...`, then waits pause_ms so that the next player registers
+    // after this one (uniform numbers and sides follow the order of registration).
+    Child_Process& drill(const std::vector<std::string>& args, int pause_ms = 300);
+    // Waits for the field to end by itself (after its --cycles), then for every player; false when
+    // any of them had to be killed.
+    bool finish(int timeout_ms);
+
+    Child_Process& field() { return *field_; }
+    Child_Process& player(std::size_t i) { return *players_.at(i); }
+    const std::string& record_path() const { return record_path_; }
+
+private:
+    std::string scene_path_;
+    std::string record_path_;
+    std::unique_ptr<Child_Process> field_;
+    std::vector<std::unique_ptr<Child_Process>> players_;
+    int port_ = 0;
+};
