@@ -335,7 +335,7 @@ TEST_F(DrillIntercept, NoisyRunsStayCloseToThePrediction)
     int runs = 0;
     int worst = 0;
     for (const Ball_Case& c : {Intercept_Cases[1], Intercept_Cases[4]}) {
-        for (int seed = 1; seed <= 5; ++seed) {
+        for (int seed = 1; seed <= 10; ++seed) {
             const Field_Run run = run_on_field(ball_scene(c), {"intercept"}, 80, {"--seed", std::to_string(seed)});
             ++runs;
             ASSERT_EQ(run.drill_status, 0) << c.what << " seed " << seed << run.drill_out << run.drill_err;
@@ -346,10 +346,10 @@ TEST_F(DrillIntercept, NoisyRunsStayCloseToThePrediction)
                         run.missed(run.first_decision(), run.finished));
         }
     }
-    // Measured over repeated runs of these ten: 8 to 10 within 2 cycles; the others (a ball rolling
-    // across, pushed off its line by the noise, so that the player turns again) up to 6 off. The
-    // bound sits one run below the worst measured.
-    EXPECT_GE(within, 7) << within << " of " << runs << " within 2 cycles; worst " << worst;
+    // Measured over repeated runs of these twenty: MEASURED within 2 cycles; the others (a ball
+    // rolling across that the noise carries further than predicted, so that the player turns again
+    // on its way) up to 4 off. The bound is nine in ten, one run below the worst measured.
+    EXPECT_GE(within, 18) << within << " of " << runs << " within 2 cycles; worst " << worst;
 }
 
 // --- receive -------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -127,6 +128,24 @@ public:
         }
         return read_truth(record_path_);
     }
+    // Waits for player i's drill to end (finished or given up), then ends the others and the
+    // field at once (an interrupt: the players say goodbye, the field writes its record) and reads
+    // the truth up to then.
+    std::map<int, Truth> finish_with(std::size_t i)
+    {
+        players_.at(i)->wait(30000);
+        for (auto& p : players_) {
+            if (!p->exited()) {
+                p->signal(SIGINT);
+            }
+        }
+        for (auto& p : players_) {
+            p->wait(10000);
+        }
+        server_->signal(SIGINT);
+        server_->wait(20000);
+        return read_truth(record_path_);
+    }
     std::string player_err(std::size_t i) const { return players_.at(i)->err(); }
     std::string server_out() const { return server_->out(); }
     std::string record_text() const
@@ -242,7 +261,9 @@ struct Pass_Run {
     std::string detail;
 };
 
-Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent)
+// A long pass run gives the receiver time to reach the point it runs for (the ball's path near its
+// end) and ends when the receiver's drill ends.
+Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent, bool long_run = false)
 {
     // Our free kick keeps opponents 9.15 m from the ball: the scene with the opponent starts in
     // play on, the passer registering last so that it sees both players from its first cycle.
@@ -251,18 +272,18 @@ Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent)
     if (opponent) {
         scene += "player r 2 0.5 1.9 -90\n";
     }
-    Drill_Match match(scene, noise, seed, 55);
+    Drill_Match match(scene, noise, seed, long_run ? 90 : 55);
     Pass_Run run;
     if (match.port() == 0) {
         run.detail = "no field";
         return run;
     }
-    match.player({"-t", "A", "--limit", "50", "receive"});
+    match.player({"-t", "A", "--limit", long_run ? "85" : "50", "receive"});
     if (opponent) {
         match.player({"-t", "B", "--limit", "40", "stand"});
     }
     match.player({"-t", "A", "--limit", "50", drill, "1"});
-    const auto truth = match.finish();
+    const auto truth = long_run ? match.finish_with(0) : match.finish();
     const int kicked = kick_cycle(truth, {0.5, 0});
     const auto at_kick = truth.find(kicked - 1);
     const bool aimed_known = at_kick != truth.end() && at_kick->second.players.count("l_1") != 0;
@@ -302,26 +323,32 @@ TEST(PassDrill, ReceiverGetsTheBallWithoutNoise)
 }
 
 // With noise the pass must still be on target: its path crosses the kickable area around the place
-// the receiver stood at the kick. Measured over seeds 1..10 in three runs: 10, 9 and 10 of 10 (the
+// the receiver stood at the kick. Measured over seeds 1..10 in three runs: 10, 10 and 9 of 10 (the
 // kick and ball noise carry the ball up to about 1 m wide at 15 m; the players' timing varies from
-// run to run); the bound allows one run less than the worst. Whether the receiver then holds the
-// ball is the reception's part: its count is printed (measured 8, 8 and 7 of 10; the receiver turns
-// and runs ahead for the point furthest up the field, and a ball carried wide passes it by), short
-// of the nine in ten wanted.
+// run to run); the bound allows one run less than the worst.
+// And the receiver must get the ball: within its kickable area at some cycle. It runs for the
+// furthest forward point it can reach in time, where the ball is near its end, some 40 cycles after
+// the kick; the run lasts until its drill ends (reached, or given up 85 cycles in). Measured over
+// the same seeds in three runs: 10, 10 and 10 of 10; the bound allows one run less (nine in ten).
+// (A run cut 34 cycles after the kick counted only the balls that caught the running receiver on
+// their way: 6 to 9 of 10.)
 TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
 {
     int on_target = 0;
     int received = 0;
     std::string failures;
     for (int seed = 1; seed <= 10; ++seed) {
-        const Pass_Run run = run_pass("pass", true, seed, false);
+        const Pass_Run run = run_pass("pass", true, seed, false, true);
         on_target += run.on_target ? 1 : 0;
         received += run.received ? 1 : 0;
-        if (!run.on_target) {
-            failures += "seed " + std::to_string(seed) + ": " + run.detail.substr(0, run.detail.find('\n')) + "\n";
+        if (!run.on_target || !run.received) {
+            failures += "seed " + std::to_string(seed) + (run.on_target ? "" : " wide") +
+                        (run.received ? "" : " not received") + ": " + run.detail.substr(0, run.detail.find('\n')) +
+                        "\n";
         }
     }
     EXPECT_GE(on_target, 8) << failures;
+    EXPECT_GE(received, 9) << failures;
     std::cout << "noisy passes on target " << on_target << "/10, received " << received << "/10" << std::endl;
 }
 
