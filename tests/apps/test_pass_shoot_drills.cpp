@@ -253,6 +253,7 @@ namespace {
 // kickable area after the kick.
 struct Pass_Run {
     bool received = false;   // the ball was within the receiver's kickable area at a cycle
+    int received_after = -1;  // cycles from the kick to the first such cycle
     // The ball's path between two cycles crossed the kickable area around the place the receiver
     // stood when the ball was kicked: where the pass was aimed. The receiver runs for the ball once
     // it rolls, so its later places say how it received, not where the pass went.
@@ -292,7 +293,10 @@ Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent,
     for (const auto& [cycle, t] : truth) {
         const auto receiver = t.players.find("l_1");
         if (kicked > 0 && cycle >= kicked && receiver != t.players.end()) {
-            run.received = run.received || distance(t.ball, receiver->second) < 1.085;
+            if (!run.received && distance(t.ball, receiver->second) < 1.085) {
+                run.received = true;
+                run.received_after = cycle - kicked;
+            }
         }
         if (kicked > 0 && cycle >= kicked && aimed_known && before != nullptr) {
             run.on_target = run.on_target || segment_distance(before->ball, t.ball, aimed_at) < 1.085;
@@ -337,10 +341,12 @@ TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
     int on_target = 0;
     int received = 0;
     std::string failures;
+    std::string after;
     for (int seed = 1; seed <= 10; ++seed) {
         const Pass_Run run = run_pass("pass", true, seed, false, true);
         on_target += run.on_target ? 1 : 0;
         received += run.received ? 1 : 0;
+        after += " " + std::to_string(run.received_after);
         if (!run.on_target || !run.received) {
             failures += "seed " + std::to_string(seed) + (run.on_target ? "" : " wide") +
                         (run.received ? "" : " not received") + ": " + run.detail.substr(0, run.detail.find('\n')) +
@@ -349,7 +355,8 @@ TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
     }
     EXPECT_GE(on_target, 8) << failures;
     EXPECT_GE(received, 9) << failures;
-    std::cout << "noisy passes on target " << on_target << "/10, received " << received << "/10" << std::endl;
+    std::cout << "noisy passes on target " << on_target << "/10, received " << received
+              << "/10, cycles from the kick to the reception:" << after << std::endl;
 }
 
 TEST(PassDrill, OpponentByTheBallMakesTheSafePassKickAtOnceAtFullPower)
