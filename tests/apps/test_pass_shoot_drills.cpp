@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -256,7 +256,9 @@ struct Pass_Run {
     int received_after = -1;  // cycles from the kick to the first such cycle
     // The ball's path between two cycles crossed the kickable area around the place the receiver
     // stood when the ball was kicked: where the pass was aimed. The receiver runs for the ball once
-    // it rolls, so its later places say how it received, not where the pass went.
+    // it rolls, so its later places say how it received, not where the pass went. (A run that ends
+    // with the reception shows the ball's path only up to it: a receiver that ran to meet the ball
+    // short of that place would leave the crossing out.)
     bool on_target = false;
     bool first_kick_full = false;
     std::string detail;
@@ -333,9 +335,9 @@ TEST(PassDrill, ReceiverGetsTheBallWithoutNoise)
 // And the receiver must get the ball: within its kickable area at some cycle. It runs for the
 // furthest forward point it can reach in time, where the ball is near its end, some 40 cycles after
 // the kick; the run lasts until its drill ends (reached, or given up 85 cycles in). Measured over
-// the same seeds in three runs: 10, 10 and 10 of 10; the bound allows one run less (nine in ten).
-// (A run cut 34 cycles after the kick counted only the balls that caught the running receiver on
-// their way: 6 to 9 of 10.)
+// the same seeds in four runs: 10, 10, 10 and 10 of 10, 7 to 45 cycles after the kick; the bound
+// allows one run less (nine in ten). (A run cut 34 cycles after the kick counted only the balls
+// that caught the running receiver on their way: 6 to 9 of 10.)
 TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
 {
     int on_target = 0;
