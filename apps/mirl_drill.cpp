@@ -141,6 +141,9 @@ Soccer_Action* wait_kick_then_watch(const Field_Recog_Interface& fri, Soccer_Act
 // fragments, as the team behaviour builds them).
 struct Drill {
     bool per_cycle = false;
+    // The skill goes for the ball: it starts only once the ball's position is determined (a ball
+    // never seen reads as the centre spot, and the first decision would run for that).
+    bool needs_ball = false;
     std::function<Soccer_Action*(const Field_Recog_Interface&)> make;
 };
 
@@ -295,6 +298,7 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Stop(fri, Act_Scan_Field::stop_speed); };
     } else if (name == "intercept") {
         drill->per_cycle = true;
+        drill->needs_ball = true;
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Get_Ball_Fragment(fri, -1.0, false); };
     } else if (name == "receive") {
         // A reception is for a ball on its way: the receiver stands until it sees the ball roll (a
@@ -395,7 +399,8 @@ int main(int argc, char** argv)
             // first cycles after registration may bring a sight before the first full picture.
             // Its body sensor must have been read too: until then the stamina reads as the maximum.
             const bool started = skill || (skill_readings::self_located(fri) && fri.self().body_direction().valid() &&
-                                           fri.self().view_width() != 0);
+                                           fri.self().view_width() != 0 &&
+                                           (!drill.needs_ball || skill_readings::ball_located(fri)));
             if (started && (!skill || drill.per_cycle)) {
                 skill = ref_count_ptr<Soccer_Action>(drill.make(fri));
             }

@@ -326,6 +326,15 @@ TEST_F(DrillIntercept, ReachedAtItsOwnPredictedStepWithoutNoise)
         const auto [took, predicted] = intercept_figures(run);
         EXPECT_LE(std::abs(took - predicted), 1) << c.what << ": took " << took << ", predicted " << predicted;
         std::printf("intercept %s: took %d, predicted %d\n", c.what, took, predicted);
+        // The first decision already knows where the ball is (out of sight behind the player, it
+        // is known from the full state, which may come after the first sight): the ball straight
+        // behind gets one whole turn, not a turn towards the centre spot a ball never seen reads as.
+        if (c.body == 90.0 && c.velocity.r() == 0.0) {
+            const std::vector<Sent> body = run.body_commands();
+            ASSERT_FALSE(body.empty()) << c.what;
+            EXPECT_EQ(body.front().text.rfind("(turn ", 0), 0u) << c.what << ": " << body.front().text;
+            EXPECT_NEAR(std::fabs(argument(body.front().text)), 180.0, 1e-9) << c.what << ": " << body.front().text;
+        }
     }
 }
 
@@ -335,7 +344,7 @@ TEST_F(DrillIntercept, NoisyRunsStayCloseToThePrediction)
     int runs = 0;
     int worst = 0;
     for (const Ball_Case& c : {Intercept_Cases[1], Intercept_Cases[4]}) {
-        for (int seed = 1; seed <= 5; ++seed) {
+        for (int seed = 1; seed <= 10; ++seed) {
             const Field_Run run = run_on_field(ball_scene(c), {"intercept"}, 80, {"--seed", std::to_string(seed)});
             ++runs;
             ASSERT_EQ(run.drill_status, 0) << c.what << " seed " << seed << run.drill_out << run.drill_err;
@@ -346,10 +355,10 @@ TEST_F(DrillIntercept, NoisyRunsStayCloseToThePrediction)
                         run.missed(run.first_decision(), run.finished));
         }
     }
-    // Measured over repeated runs of these ten: 8 to 10 within 2 cycles; the others (a ball rolling
-    // across, pushed off its line by the noise, so that the player turns again) up to 6 off. The
-    // bound sits one run below the worst measured.
-    EXPECT_GE(within, 7) << within << " of " << runs << " within 2 cycles; worst " << worst;
+    // Measured over repeated runs of these twenty: 20, 19, 20, 20 and 20 within 2 cycles; the other
+    // (a ball rolling across that the noise carried further than predicted, so that the player
+    // turned again on its way) 4 off. The bound is nine in ten, one run below the worst measured.
+    EXPECT_GE(within, 18) << within << " of " << runs << " within 2 cycles; worst " << worst;
 }
 
 // --- receive -------------------------------------------------------------------------------------------

@@ -92,6 +92,13 @@ public:
     }
     std::string player_err(std::size_t i) { return field_.player(i).err(); }
     std::string server_out() { return field_.field().out(); }
+    // Waits for player i's drill to end (finished or given up), then ends the others and the
+    // field at once, and reads the truth up to then.
+    std::map<int, Truth> finish_with(std::size_t i)
+    {
+        field_.finish_after(i, 30000);
+        return read_truth(field_.record_path());
+    }
     std::string record_text() const
     {
         std::ifstream in(field_.record_path());
@@ -197,15 +204,20 @@ namespace {
 // kickable area after the kick.
 struct Pass_Run {
     bool received = false;   // the ball was within the receiver's kickable area at a cycle
+    int received_after = -1;  // cycles from the kick to the first such cycle
     // The ball's path between two cycles crossed the kickable area around the place the receiver
     // stood when the ball was kicked: where the pass was aimed. The receiver runs for the ball once
-    // it rolls, so its later places say how it received, not where the pass went.
+    // it rolls, so its later places say how it received, not where the pass went. (A run that ends
+    // with the reception shows the ball's path only up to it: a receiver that ran to meet the ball
+    // short of that place would leave the crossing out.)
     bool on_target = false;
     bool first_kick_full = false;
     std::string detail;
 };
 
-Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent)
+// A long pass run gives the receiver time to reach the point it runs for (the ball's path near its
+// end) and ends when the receiver's drill ends.
+Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent, bool long_run = false)
 {
     // Our free kick keeps opponents 9.15 m from the ball: the scene with the opponent starts in
     // play on, the passer registering last so that it sees both players from its first cycle.
@@ -214,18 +226,18 @@ Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent)
     if (opponent) {
         scene += "player r 2 0.5 1.9 -90\n";
     }
-    Drill_Match match(scene, noise, seed, 55);
+    Drill_Match match(scene, noise, seed, long_run ? 90 : 55);
     Pass_Run run;
     if (match.port() == 0) {
         run.detail = "no field";
         return run;
     }
-    match.player({"-t", "A", "--limit", "50", "receive"});
+    match.player({"-t", "A", "--limit", long_run ? "85" : "50", "receive"});
     if (opponent) {
         match.player({"-t", "B", "--limit", "40", "stand"});
     }
     match.player({"-t", "A", "--limit", "50", drill, "1"});
-    const auto truth = match.finish();
+    const auto truth = long_run ? match.finish_with(0) : match.finish();
     const int kicked = kick_cycle(truth, {0.5, 0});
     const auto at_kick = truth.find(kicked - 1);
     const bool aimed_known = at_kick != truth.end() && at_kick->second.players.count("l_1") != 0;
@@ -234,7 +246,10 @@ Pass_Run run_pass(const std::string& drill, bool noise, int seed, bool opponent)
     for (const auto& [cycle, t] : truth) {
         const auto receiver = t.players.find("l_1");
         if (kicked > 0 && cycle >= kicked && receiver != t.players.end()) {
-            run.received = run.received || distance(t.ball, receiver->second) < 1.085;
+            if (!run.received && distance(t.ball, receiver->second) < 1.085) {
+                run.received = true;
+                run.received_after = cycle - kicked;
+            }
         }
         if (kicked > 0 && cycle >= kicked && aimed_known && before != nullptr) {
             run.on_target = run.on_target || segment_distance(before->ball, t.ball, aimed_at) < 1.085;
@@ -265,27 +280,36 @@ TEST(PassDrill, ReceiverGetsTheBallWithoutNoise)
 }
 
 // With noise the pass must still be on target: its path crosses the kickable area around the place
-// the receiver stood at the kick. Measured over seeds 1..10 in three runs: 10, 9 and 10 of 10 (the
+// the receiver stood at the kick. Measured over seeds 1..10 in three runs: 10, 10 and 9 of 10 (the
 // kick and ball noise carry the ball up to about 1 m wide at 15 m; the players' timing varies from
-// run to run); the bound allows one run less than the worst. Whether the receiver then holds the
-// ball is the reception's part: its count is printed (measured 8, 8 and 7 of 10; the receiver turns
-// and runs ahead for the point furthest up the field, and a ball carried wide passes it by), short
-// of the nine in ten wanted.
+// run to run); the bound allows one run less than the worst.
+// And the receiver must get the ball: within its kickable area at some cycle. It runs for the
+// furthest forward point it can reach in time, where the ball is near its end, some 40 cycles after
+// the kick; the run lasts until its drill ends (reached, or given up 85 cycles in). Measured over
+// the same seeds in four runs: 10, 10, 10 and 10 of 10, 7 to 45 cycles after the kick; the bound
+// allows one run less (nine in ten). (A run cut 34 cycles after the kick counted only the balls
+// that caught the running receiver on their way: 6 to 9 of 10.)
 TEST(PassDrill, NoisyPassCrossesTheReceiversKickableAreaInMostRuns)
 {
     int on_target = 0;
     int received = 0;
     std::string failures;
+    std::string after;
     for (int seed = 1; seed <= 10; ++seed) {
-        const Pass_Run run = run_pass("pass", true, seed, false);
+        const Pass_Run run = run_pass("pass", true, seed, false, true);
         on_target += run.on_target ? 1 : 0;
         received += run.received ? 1 : 0;
-        if (!run.on_target) {
-            failures += "seed " + std::to_string(seed) + ": " + run.detail.substr(0, run.detail.find('\n')) + "\n";
+        after += " " + std::to_string(run.received_after);
+        if (!run.on_target || !run.received) {
+            failures += "seed " + std::to_string(seed) + (run.on_target ? "" : " wide") +
+                        (run.received ? "" : " not received") + ": " + run.detail.substr(0, run.detail.find('\n')) +
+                        "\n";
         }
     }
     EXPECT_GE(on_target, 8) << failures;
-    std::cout << "noisy passes on target " << on_target << "/10, received " << received << "/10" << std::endl;
+    EXPECT_GE(received, 9) << failures;
+    std::cout << "noisy passes on target " << on_target << "/10, received " << received
+              << "/10, cycles from the kick to the reception:" << after << std::endl;
 }
 
 TEST(PassDrill, OpponentByTheBallMakesTheSafePassKickAtOnceAtFullPower)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -67,4 +68,19 @@ bool Practice_Field::finish(int timeout_ms)
         ok = p->wait(10000) && ok;
     }
     return ok;
+}
+
+bool Practice_Field::finish_after(std::size_t i, int timeout_ms)
+{
+    bool ok = players_.at(i)->wait(timeout_ms);
+    for (auto& p : players_) {
+        if (!p->exited()) {
+            p->signal(SIGINT);
+        }
+    }
+    for (auto& p : players_) {
+        ok = p->wait(10000) && ok;
+    }
+    field_->signal(SIGINT);
+    return field_->wait(20000) && ok;
 }

@@ -26,6 +26,10 @@ public:
     // Waits for the field to end by itself (after its --cycles), then for every player; false when
     // any of them had to be killed.
     bool finish(int timeout_ms);
+    // Waits for player i to end (its drill finished or gave up), then ends the other players and
+    // the field at once with an interrupt (the players say goodbye, the field writes its record);
+    // false when any of them had to be killed.
+    bool finish_after(std::size_t i, int timeout_ms);
 
     Child_Process& field() { return *field_; }
     Child_Process& player(std::size_t i) { return *players_.at(i); }
