@@ -277,7 +277,8 @@ TEST_P(TeamPracticeMatch, TruthOfAShortMatch)
     // A body command in at least 99 % of the cycles after kick-off, for every player: measured
     // 99.2-100 % per player (mean 99.8 %) with three busy loops beside the match on two cores, where
     // the field itself stalls now and then. The sanitizer build's players run several times slower:
-    // there each player needs 97 % (the team's 99 % stays).
+    // alone they measured 99.7 % per player, beside three busy loops 97.9 % (mean 99.2 %), so there
+    // each player needs 97 % (the team's 99 % stays).
 #ifdef MIRL_SANITIZED
     constexpr double per_player = 0.97;
 #else
