@@ -3,16 +3,11 @@
 // Without noise the figures are exact; with noise a stated margin holds over several seeds.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "actions/skill_scene.h"
@@ -22,6 +17,7 @@
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/sensor_message.h"
 #include "support/child_process.h"
+#include "support/practice_field.h"
 
 namespace {
 
@@ -31,16 +27,6 @@ using skill_scene::xy;
 // The field's cycle: short for a quick suite, long enough that a player on a busy machine still
 // decides in every cycle (at 20 ms, runs on a loaded machine lost cycles now and then).
 constexpr const char* STEP_MS = "60";
-
-std::string temp_file(const char* what)
-{
-    char path[] = "/tmp/mirl_drill_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd >= 0) {
-        close(fd);
-    }
-    return std::string(path) + "." + what;
-}
 
 // One datagram the player sent, with the cycle of the last full state it had received and that
 // full state's place among all it received (the clock stands still before the start).
@@ -126,49 +112,33 @@ Field_Run run_on_field(const std::string& scene, const std::vector<std::string>&
                        const std::vector<std::vector<std::string>>& others = {})
 {
     Field_Run run;
-    const std::string scene_path = temp_file("scene");
-    const std::string record_path = temp_file("record");
-    std::ofstream(scene_path) << scene;
-    std::vector<std::string> field_args = {"--match",  "--port",     "0",    "--kick-off-wait", "0",  "--step-ms",
-                                           STEP_MS,    "--cycles",   "3000", "--fullstate",     "--scene", scene_path,
-                                           "--record", record_path};
+    std::vector<std::string> field_args = {"--kick-off-wait", "0", "--step-ms", STEP_MS, "--cycles", "3000", "--fullstate"};
     field_args.insert(field_args.end(), field_options.begin(), field_options.end());
-    Child_Process field(program_path("practice_server"), field_args);
-    int port = -1;
-    for (int i = 0; i < 500 && port < 0; ++i) {
-        port = number_after(field.out(), "listening on port ");
-        if (port < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    EXPECT_GT(port, 0) << field.err();
-    if (port <= 0) {
+    Practice_Field field(scene, field_args);
+    EXPECT_GT(field.port(), 0) << field.field().err();
+    if (field.port() <= 0) {
         return run;
     }
-    std::vector<std::string> args = {"-p", std::to_string(port), "-t", "Drill", "--limit", std::to_string(limit)};
+    std::vector<std::string> args = {"-t", "Drill", "--limit", std::to_string(limit)};
     if (true_view) {
         args.push_back("-T");
     }
     args.insert(args.end(), drill.begin(), drill.end());
-    Child_Process player(program_path("mirl_drill"), args);
-    std::vector<std::unique_ptr<Child_Process>> extra;
+    Child_Process& player = field.drill(args, others.empty() ? 0 : 200);
     for (const auto& o : others) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        std::vector<std::string> a = {"-p", std::to_string(port), "-t", "Other", "-T"};
+        std::vector<std::string> a = {"-t", "Other", "-T"};
         a.insert(a.end(), o.begin(), o.end());
-        extra.push_back(std::make_unique<Child_Process>(program_path("mirl_drill"), a));
+        field.drill(a, 200);
     }
-    EXPECT_TRUE(player.wait(120000));
+    // The drill ends the run: the others and the field are stopped as soon as it is over.
+    EXPECT_TRUE(field.finish_after(0, 120000));
     run.drill_status = player.exit_status();
     run.drill_out = player.out();
     run.drill_err = player.err();
     run.finished = number_after(run.drill_out, "drill finished at cycle ");
     run.gave_up = number_after(run.drill_out, "drill gave up at cycle ");
-    extra.clear();
-    field.signal(SIGINT);
-    EXPECT_TRUE(field.wait(20000));
 
-    const Session_Log log = Session_Log::read_file(record_path);
+    const Session_Log log = Session_Log::read_file(field.record_path());
     int cycle = -1;
     int state = -1;
     for (const Session_Entry& e : log.of_player("L1")) {
@@ -193,8 +163,6 @@ Field_Run run_on_field(const std::string& scene, const std::vector<std::string>&
             run.stamina[number_after(text, "(sense_body ")] = std::atof(text.c_str() + text.find("(stamina ") + 9);
         }
     }
-    std::remove(scene_path.c_str());
-    std::remove(record_path.c_str());
     return run;
 }
 

@@ -1,28 +1,22 @@
 // The kick, keeping and dribble drills of mirl_drill on the practice field's match mode, judged from
 // the field's recorded truth: put-to, hard-kick, stop-ball, keep and dribble. Exact physics
 // (--no-noise) unless a case says otherwise; the field sends the real server's kick power rate,
-// 0.027, and stamina maximum, 8000. Runs are a few dozen cycles of 30 to 60 ms (the
-// dribble 122 cycles of 40 ms): shorter cycles leave a loaded machine's player behind the field.
+// 0.027, and stamina maximum, 8000. Runs are a few dozen cycles (the dribble 122) at the real
+// server's 100 ms: shorter cycles left a loaded machine's player behind the field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/sensor_message.h"
 #include "support/child_process.h"
+#include "support/practice_field.h"
 
 namespace {
 
@@ -44,11 +38,6 @@ struct Drill_Run {
     std::string tag;                   // the drill player's tag
 };
 
-std::string temp_path(const std::string& what, const std::string& ext)
-{
-    return "/tmp/mirl_drill_kicks_" + what + "_" + std::to_string(::getpid()) + ext;
-}
-
 // Runs the practice field on the scene with one drill player (team "Drill") and, when
 // `opponent_first`, a standing player of team "Opp" registered before it (so the drill player
 // plays on the right; the scene places it as "r 1").
@@ -59,45 +48,29 @@ Drill_Run run_drill(const std::string& name, const std::string& scene, const std
     // cycles of 30 ms left a few milliseconds after the sight and missed cycles under a loaded
     // parallel test run, so no drill here runs faster than 100 ms cycles (the real server's).
     step_ms = std::max(step_ms, 100);
-    const std::string scene_file = temp_path(name, ".scene");
-    const std::string record = temp_path(name, ".tsv");
-    std::ofstream(scene_file) << scene;
-    std::vector<std::string> server_args{"--match",  "--port",      "0", "--kick-off-wait", "0",
-                                         "--cycles", std::to_string(cycles), "--step-ms", std::to_string(step_ms),
-                                         "--seed",   std::to_string(seed), "--scene", scene_file, "--record", record};
+    std::vector<std::string> field_args{"--kick-off-wait", "0", "--cycles", std::to_string(cycles),
+                                        "--step-ms", std::to_string(step_ms), "--seed", std::to_string(seed)};
     if (!noise) {
-        server_args.push_back("--no-noise");
+        field_args.push_back("--no-noise");
     }
-    Child_Process server(program_path("practice_server"), server_args);
-    unsigned port = 0;
-    for (int i = 0; i < 300 && port == 0; ++i) {
-        std::sscanf(server.out().c_str(), "listening on port %u", &port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    Practice_Field field(scene, field_args);
     Drill_Run run;
-    EXPECT_NE(port, 0u) << server.err();
-    if (port == 0) {
+    EXPECT_NE(field.port(), 0) << name << ": " << field.field().err();
+    if (field.port() == 0) {
         return run;
     }
-    std::unique_ptr<Child_Process> opponent;
     if (opponent_first) {
-        opponent = std::make_unique<Child_Process>(
-            program_path("mirl_drill"),
-            std::vector<std::string>{"-p", std::to_string(port), "-t", "Opp", "--limit", "1000", "stand"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        field.drill({"-t", "Opp", "--limit", "1000", "stand"}, 400);
     }
-    std::vector<std::string> args{"-p", std::to_string(port), "-t", "Drill"};
+    std::vector<std::string> args{"-t", "Drill"};
     args.insert(args.end(), drill.begin(), drill.end());
-    Child_Process player(program_path("mirl_drill"), args);
+    Child_Process& player = field.drill(args, 0);
     EXPECT_TRUE(player.wait(60000));
     run.drill_out = player.out();
     run.drill_status = player.exit_status();
-    EXPECT_TRUE(server.wait(60000));
-    if (opponent) {
-        opponent->wait(20000);
-    }
+    EXPECT_TRUE(field.finish(60000));
 
-    const Session_Log log = Session_Log::read_file(record, true);
+    const Session_Log log = Session_Log::read_file(field.record_path(), true);
     for (const Session_Entry& e : log.entries()) {
         if (!e.from_server && e.text.rfind("(init Drill", 0) == 0) {
             run.tag = e.tag;
@@ -126,8 +99,6 @@ Drill_Run run_drill(const std::string& name, const std::string& scene, const std
         run.truth[cycle] = Truth{f.ball_position.x(), f.ball_position.y(), f.ball_velocity.x(), f.ball_velocity.y(),
                                  f.self.position.x(), f.self.position.y()};
     }
-    std::remove(scene_file.c_str());
-    std::remove(record.c_str());
     return run;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "session_log/session_log.h"
 
@@ -21,19 +22,24 @@ inline bool body_command(const std::string& text)
 
 }  // namespace body_share_detail
 
-// Share of the cycles after the first kick-off (the first truth record not in before_kick_off, and
-// not before cycle from_cycle: a scene's field announces its mode while it still waits, the clock
-// standing) in which the player `tag` sent a body command, up to time_over. A step the field ran off its clock
-// (the next one came less than half a step or more than one and a half steps of step_ms later: the
-// machine stalled, field and players alike) gives nobody a fair cycle and is not counted. Nor is a
-// step whose time stood still (a stoppage: offside, goal): it is no cycle of its own, and the
-// player, which knows a cycle by its time, takes it with the one before. The log must have been
-// read with its truth lines.
-inline double body_share(const Session_Log& log, const std::string& tag, double step_ms, int* counted = nullptr,
-                         int from_cycle = 0)
+// The cycles after the first kick-off (the first truth record not in before_kick_off, and not
+// before cycle from_cycle: a scene's field announces its mode while it still waits, the clock
+// standing) in which the player `tag` sent a body command, up to time_over. A step the field ran
+// off its clock (the next one came less than half a step or more than one and a half steps of
+// step_ms later: the machine stalled, field and players alike) gives nobody a fair cycle and is not
+// counted. Nor is a step whose time stood still (a stoppage: offside, goal): it is no cycle of its
+// own, and the player, which knows a cycle by its time, takes it with the one before. The log must
+// have been read with its truth lines.
+struct Body_Commands {
+    int cycles = 0;           // cycles counted
+    int with_body = 0;        // of them, cycles with a body command
+    std::vector<int> missed;  // the cycles counted without one
+    double share() const { return cycles == 0 ? 0.0 : static_cast<double>(with_body) / cycles; }
+};
+
+inline Body_Commands body_commands(const Session_Log& log, const std::string& tag, double step_ms, int from_cycle = 0)
 {
-    int steps = 0;
-    int with_body = 0;
+    Body_Commands out;
     bool started = false;
     bool counting = false;
     bool body = false;
@@ -43,8 +49,12 @@ inline double body_share(const Session_Log& log, const std::string& tag, double 
         if (e.truth) {
             const double gap = e.ms - last_ms;
             if (counting && gap > 0.5 * step_ms && gap < 1.5 * step_ms) {
-                ++steps;
-                with_body += body ? 1 : 0;
+                ++out.cycles;
+                if (body) {
+                    ++out.with_body;
+                } else {
+                    out.missed.push_back(last_cycle);
+                }
             }
             const std::string text = Session_Log::until_nul(e.text);
             const std::size_t at = text.find("(fullstate ");
@@ -58,8 +68,16 @@ inline double body_share(const Session_Log& log, const std::string& tag, double 
             body = true;
         }
     }
+    return out;
+}
+
+// The share alone, with the number of cycles counted.
+inline double body_share(const Session_Log& log, const std::string& tag, double step_ms, int* counted = nullptr,
+                         int from_cycle = 0)
+{
+    const Body_Commands b = body_commands(log, tag, step_ms, from_cycle);
     if (counted != nullptr) {
-        *counted = steps;
+        *counted = b.cycles;
     }
-    return steps == 0 ? 0.0 : static_cast<double>(with_body) / steps;
+    return b.share();
 }
