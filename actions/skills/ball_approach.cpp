@@ -72,3 +72,22 @@ bool finite_vectors(std::initializer_list<D2_Vector> vectors)
     }
     return true;
 }
+
+bool Ball_Approach_Key::take(const Field_Recog_Interface& fri, double tolerance_, bool exact_, int horizon_)
+{
+    // Tolerances this close share one computation.
+    constexpr double same_tolerance = 0.001;
+    const Field_Recog_Interface::Snapshot_Ptr now_snapshot = fri.snapshot();
+    const S_Time now = fri.time();
+    if (valid && snapshot.get() == now_snapshot.get() && time == now &&
+        std::fabs(tolerance_ - tolerance) <= same_tolerance && exact_ == exact && horizon_ == horizon) {
+        return false;
+    }
+    valid = true;
+    snapshot = now_snapshot;
+    time = now;
+    tolerance = tolerance_;
+    exact = exact_;
+    horizon = horizon_;
+    return true;
+}

@@ -8,8 +8,8 @@
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
 #include "soccer_basic_lib/soccer_command.h"
+#include "world_model/field_recog_interface.h"
 
-class Field_Recog_Interface;
 class SServer_Param;
 
 // No search for the cycle at which a ball can be reached goes further than this: a player crosses
@@ -36,3 +36,19 @@ Soccer_Command approach_command(const Field_Recog_Interface& fri, int turns, con
 
 // Every coordinate and velocity component is a finite number.
 bool finite_vectors(std::initializer_list<D2_Vector> vectors);
+
+// What a cycle's interception or reception computation was made from: the world model's snapshot
+// (kept alive, so that its address is never another state's), its time, the tolerance (within
+// 0.001), whether the point must be reached exactly, and the search horizon. The process-wide
+// caches of both skills reuse a computation only for the same key.
+struct Ball_Approach_Key {
+    bool valid = false;
+    Field_Recog_Interface::Snapshot_Ptr snapshot;
+    S_Time time;
+    double tolerance = 0.0;
+    bool exact = false;
+    int horizon = 0;
+
+    // Makes this the key of the arguments; false when it already was (the computation stands).
+    bool take(const Field_Recog_Interface& fri, double tolerance, bool exact, int horizon = 0);
+};

@@ -9,14 +9,9 @@
 
 namespace {
 
-// The computation's result with everything it was computed from: the snapshot (kept alive, so
-// that its address is never another state's), its time, and the arguments.
+// The computation's result with what it was computed from.
 struct Interception_Cache {
-    bool valid = false;
-    Field_Recog_Interface::Snapshot_Ptr snapshot;
-    S_Time time;
-    double tolerance = 0.0;
-    bool exact = false;
+    Ball_Approach_Key key;
     int access_step = 0;
     D2_Vector point{D2_Vector::XY, 0.0, 0.0};
     Soccer_Command command;
@@ -29,28 +24,18 @@ Interception_Cache& cache()
     return c;
 }
 
-// Tolerances this close share one computation.
-constexpr double SAME_TOLERANCE = 0.001;
 // Below this the ball counts as straight ahead however far it is.
 const Degree MIN_ALLOWED(5.0);
 
 void refresh(const Field_Recog_Interface& fri, double tolerance, bool exact)
 {
     Interception_Cache& c = cache();
-    const Field_Recog_Interface::Snapshot_Ptr snapshot = fri.snapshot();
-    const S_Time now = fri.time();
-    if (c.valid && c.snapshot.get() == snapshot.get() && c.time == now &&
-        std::fabs(tolerance - c.tolerance) <= SAME_TOLERANCE && exact == c.exact) {
+    if (!c.key.take(fri, tolerance, exact)) {
         return;
     }
     if (debug_stream().good()) {
         debug_stream() << "Get_Ball_Fragment(cache)" << std::endl;
     }
-    c.valid = true;
-    c.snapshot = snapshot;
-    c.time = now;
-    c.tolerance = tolerance;
-    c.exact = exact;
     ++c.refreshes;
 
     const SServer_Param& param = fri.param();

@@ -11,16 +11,10 @@
 
 namespace {
 
-// The computation's result with everything it was computed from: the snapshot (kept alive, so
-// that its address is never another state's), its time, and the arguments.
+// The computation's result with what it was computed from.
 struct Reception_Cache {
-    bool valid = false;
-    Field_Recog_Interface::Snapshot_Ptr snapshot;
-    S_Time time;
-    double tolerance = 0.0;
-    bool exact = false;
+    Ball_Approach_Key key;
     bool receivable = false;
-    int horizon = 100;
     int receive_step = 0;
     D2_Vector receive_point{D2_Vector::XY, 0.0, 0.0};
     Soccer_Command command;
@@ -33,7 +27,6 @@ Reception_Cache& cache()
     return c;
 }
 
-constexpr double SAME_TOLERANCE = 0.001;
 // The agent needs this many cycles in hand over the first opponent (or over the horizon).
 constexpr int SAFETY_MARGIN = 5;
 // The searches end where the ball comes this close to a side or goal line.
@@ -110,22 +103,13 @@ int opponent_step(const Field_Recog_Interface& fri, double tol, bool exact, int 
 void refresh(const Field_Recog_Interface& fri, double tol, bool exact, int horizon)
 {
     Reception_Cache& c = cache();
-    const Field_Recog_Interface::Snapshot_Ptr snapshot = fri.snapshot();
-    const S_Time now = fri.time();
-    if (c.valid && c.snapshot.get() == snapshot.get() && c.time == now && std::fabs(tol - c.tolerance) <= SAME_TOLERANCE &&
-        exact == c.exact && horizon == c.horizon) {
+    if (!c.key.take(fri, tol, exact, horizon)) {
         return;
     }
     auto& dout = debug_stream();
     if (dout.good()) {
         dout << "Receive_Ball_Fragment(cache)" << std::endl;
     }
-    c.valid = true;
-    c.snapshot = snapshot;
-    c.time = now;
-    c.tolerance = tol;
-    c.exact = exact;
-    c.horizon = horizon;
     ++c.refreshes;
     // Whatever this computation finds, no command of an earlier cycle is handed out again.
     c.command = Soccer_Command();
