@@ -1,6 +1,6 @@
 // The step counting and the command choice shared by ball interception and pass reception: how
 // many cycles a player needs to get within reach of a point (turns, then dashes), and this cycle's
-// command towards it (dash, turn, or brake before a long turn).
+// command towards it (dash, turn, or brake before a long turn), and the key their caches share.
 #pragma once
 
 #include <initializer_list>
