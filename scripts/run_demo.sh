@@ -76,7 +76,7 @@ if [ -z "$port" ]; then
   exit 1
 fi
 echo "practice field on port $port: a match of $cycles cycles, ${teams[0]} (left) against ${teams[1]} (right)"
-echo "(today every player runs the minimal stand-in behaviour: it takes its place and looks around)"
+echo "(every player runs the team behaviour with the role scripts/start_team.sh gives it)"
 
 # The first team to register plays on the left: the second starts once the first goalkeeper is in.
 for team in "${teams[@]}"; do
