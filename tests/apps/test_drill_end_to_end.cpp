@@ -124,11 +124,13 @@ Field_Run run_on_field(const std::string& scene, const std::vector<std::string>&
         args.push_back("-T");
     }
     args.insert(args.end(), drill.begin(), drill.end());
-    Child_Process& player = field.drill(args, others.empty() ? 0 : 200);
+    // A field player waits up to 299 ms before it registers (the team's stagger): the next one
+    // starts 400 ms later, so that the drill player is always the left team's first.
+    Child_Process& player = field.drill(args, others.empty() ? 0 : 400);
     for (const auto& o : others) {
         std::vector<std::string> a = {"-t", "Other", "-T"};
         a.insert(a.end(), o.begin(), o.end());
-        field.drill(a, 200);
+        field.drill(a, 400);
     }
     // The drill ends the run: the others and the field are stopped as soon as it is over.
     EXPECT_TRUE(field.finish_after(0, 120000));

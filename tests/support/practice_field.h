@@ -21,8 +21,9 @@ public:
     // The field's port, 0 when it did not start.
     int port() const { return port_; }
     // Starts `mirl_drill -p PORT args...`, then waits pause_ms so that the next player registers
-    // after this one (uniform numbers and sides follow the order of registration).
-    Child_Process& drill(const std::vector<std::string>& args, int pause_ms = 300);
+    // after this one (uniform numbers and sides follow the order of registration; a field player
+    // waits up to 299 ms before it registers, the team's stagger).
+    Child_Process& drill(const std::vector<std::string>& args, int pause_ms = 400);
     // Waits for the field to end by itself (after its --cycles), then for every player; false when
     // any of them had to be killed.
     bool finish(int timeout_ms);
