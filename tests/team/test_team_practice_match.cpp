@@ -246,8 +246,14 @@ void check_match(int seed, std::map<std::string, Pooled_Body_Commands>& pooled)
 
     // In play, when the ball is free (nobody within the kickable area) and the team has seen it in
     // the last three cycles, one of the team goes for it. Measured 98.3-100 % of such steps per
-    // team over four matches of 400-600 cycles; the bound leaves the short match two steps in a
-    // hundred more.
+    // team over four matches of 400-600 cycles and 97.9-100 % in the short matches here; one
+    // episode of six steps in a short match is 4.4 %, so the bound is 95 %. The sanitizer build's
+    // slower players once measured 95.6 % (130 of 136): there the bound is 92 %.
+#ifdef MIRL_SANITIZED
+    constexpr double free_ball_share = 0.92;
+#else
+    constexpr double free_ball_share = 0.95;
+#endif
     for (const bool left : {true, false}) {
         const std::set<int> seen = ball_seen_by(log, left ? 'L' : 'R');
         int free_steps = 0;
@@ -277,7 +283,7 @@ void check_match(int seed, std::map<std::string, Pooled_Body_Commands>& pooled)
         }
         std::printf("%s: someone went for the free ball in %d of %d steps\n", left ? "left" : "right", going, free_steps);
         ASSERT_GT(free_steps, 20) << (left ? "left" : "right");
-        EXPECT_GE(going, 0.96 * free_steps) << (left ? "left" : "right") << ": " << going << " of " << free_steps
+        EXPECT_GE(going, free_ball_share * free_steps) << (left ? "left" : "right") << ": " << going << " of " << free_steps
                                             << " free-ball steps; nobody went for it at" << missed;
     }
 
