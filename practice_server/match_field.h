@@ -65,7 +65,7 @@ enum class View_Quality_Kind : std::uint8_t { High, Low };
 
 // What a player did in the current cycle and in the whole match.
 struct Command_Counters {
-    int kick = 0, dash = 0, turn = 0, say = 0, turn_neck = 0, catch_ = 0, move = 0, change_view = 0;
+    int kick = 0, dash = 0, turn = 0, say = 0, turn_neck = 0, catch_ = 0, move = 0, change_view = 0, tackle = 0;
 };
 
 struct Field_Player {
@@ -83,6 +83,7 @@ struct Field_Player {
     double stamina = 8000.0;
     double effort = 1.0;
     double recovery = 1.0;
+    double capacity = 130600.0;  // stamina the player may still recover in this half
 
     View_Width_Kind width = View_Width_Kind::Normal;
     View_Quality_Kind quality = View_Quality_Kind::High;
