@@ -298,7 +298,15 @@ int Soccer_Agent_Core::send_command(const Soccer_Command& c, int interval_usec)
 {
     int result = -1;
     const int kind = c.kind();
-    if (kind != Turn_Neck_Command && kind != Change_View_Command && kind != Sense_Body_Command && kind != Say_Command) {
+    // While the clock stands a turn shows only in the next sight: a second turn before it would
+    // add to the first. The turn waits for the sight; the command's other parts go out.
+    if (kind == Turn_Command && primary_ != nullptr && primary_->snapshot()->self.turn_awaits_sight) {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## turn held: the last turn is not yet in a sight" << std::endl;
+        }
+    } else if (kind != Turn_Neck_Command && kind != Change_View_Command && kind != Sense_Body_Command &&
+               kind != Say_Command) {
         result = connection_->send(c, interval_usec);
         note_sent(c, connection_->now());
     }
@@ -359,6 +367,11 @@ int Soccer_Agent_Core::bye()
 bool Soccer_Agent_Core::game_over() const
 {
     return primary_ != nullptr && primary_->game_over();
+}
+
+int Soccer_Agent_Core::sent_off() const
+{
+    return primary_ != nullptr ? primary_->sent_off() : 0;
 }
 
 bool Soccer_Agent_Core::server_silent() const

@@ -68,6 +68,8 @@ public:
 
     int bye();
     bool game_over() const;
+    // Why the referee sent the agent off (Sent_Off_Reason of the primary world model), 0 while it plays.
+    int sent_off() const;
     bool server_silent() const;
 
     const View_Mode_Synchronizer& synchronizer() const { return sync_; }

@@ -10,6 +10,7 @@
 #include "actions/command_queue.h"
 #include "generic_library/debug_stream.h"
 #include "generic_library/termination_request.h"
+#include "world_model/field_recog_abstract.h"
 
 namespace {
 // Run when SIGHUP, SIGINT or SIGQUIT has been noticed (in normal context, not in the handler): say
@@ -123,14 +124,17 @@ Soccer_Agent_Environment::~Soccer_Agent_Environment()
 bool Soccer_Agent_Environment::alive()
 {
     const char* reason = nullptr;
+    const char* sent_off = nullptr;
     if (core_ && core_->game_over()) {
         reason = "Game is Over";
+    } else if (core_ && core_->sent_off() != Not_Sent_Off) {
+        sent_off = core_->sent_off() == Sent_Off_Red_Card ? "Sent off: red card" : "Sent off: second yellow card";
     } else if (core_ && core_->server_silent()) {
         reason = "No Server Response";
     }
-    if (reason != nullptr) {
+    if (reason != nullptr || sent_off != nullptr) {
         if (ok_) {
-            std::cout << reason << std::endl;
+            (sent_off != nullptr ? std::cerr : std::cout) << (sent_off != nullptr ? sent_off : reason) << std::endl;
         }
         ok_ = false;
     }

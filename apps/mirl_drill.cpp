@@ -1,8 +1,9 @@
 // mirl_drill: the player's start-up, connection, cycle and world model with one chosen skill as
 // its top-level behaviour, to watch a skill alone on a field:
 //     mirl_drill [player options] [--limit N] DRILL [ARGS]
-// The skill starts in the first cycle in which the player knows its position and body direction and
-// has read its body sensor.
+// The skill starts in the first cycle of play (play_on, or for the drills that kick a set play one
+// of our set plays) in which the player knows its position and body direction and has read its
+// body sensor: a scene laid out while time stands is not yet play.
 // It prints "drill finished at cycle T" and exits 0 when the skill has finished, or "drill gave up
 // at cycle T" and exits 3 after N decided cycles (300 by default); game over and a silent server
 // end it as they end mirl_player.
@@ -30,6 +31,7 @@
 #include "actions/skills/turning.h"
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
+#include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/act_mirl_df.h"
 #include "team/act_mirl_fw.h"
@@ -114,7 +116,7 @@ public:
     bool finished() override
     {
         const Located_Vector ball = world().ball().coordinate();
-        return ball.known() && ball.distance(world().self().coordinate()) <= SServer_Param::kickable_distance() &&
+        return world().ball().is_located() && ball.distance(world().self().coordinate()) <= SServer_Param::kickable_distance() &&
                world().play_mode().play_mode() == Play_On_Mode;
     }
     Soccer_Command get_command() override { return Soccer_Command(); }
@@ -144,8 +146,37 @@ struct Drill {
     // The skill goes for the ball: it starts only once the ball's position is determined (a ball
     // never seen reads as the centre spot, and the first decision would run for that).
     bool needs_ball = false;
+    // The skill kicks the ball or runs the team behaviour, and may start in a set play of ours
+    // (a kick there starts the play); every other drill waits for play_on.
+    bool takes_set_play = false;
     std::function<Soccer_Action*(const Field_Recog_Interface&)> make;
 };
+
+// Our set plays, in which a kick is the taker's.
+bool our_set_play(Play_Mode m)
+{
+    return m == Our_Kick_Off_Mode || m == Our_Kick_In_Mode || m == Our_Free_Kick_Mode || m == Our_Corner_Kick_Mode ||
+           m == Our_Goal_Kick_Mode || m == Our_Indirect_Free_Kick_Mode;
+}
+
+// The drill may start in this play mode.
+bool drill_may_start(const Drill& drill, Play_Mode m)
+{
+    return m == Play_On_Mode || (drill.takes_set_play && our_set_play(m));
+}
+
+// The drills that kick or play as the team does.
+bool kicks_or_plays(const std::string& name)
+{
+    static const std::vector<std::string> names = {"kick-to", "put-to", "hard-kick", "stop-ball", "keep", "dribble",
+                                                   "shoot",   "pass",   "safe-pass", "forward",   "defender"};
+    for (const std::string& n : names) {
+        if (n == name) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool read_real(const std::string& word, double* value)
 {
@@ -352,6 +383,7 @@ bool analyse(int argc, char** argv, Drill_Option_Analyser* options, Drill* drill
         if (!make_drill(words, drill)) {
             return false;
         }
+        drill->takes_set_play = kicks_or_plays(words[0]);
         return options->analyze(k, argv);
     }
     return false;
@@ -398,7 +430,10 @@ int main(int argc, char** argv)
             // The skill starts once the player knows where it stands and which way it faces: the
             // first cycles after registration may bring a sight before the first full picture.
             // Its body sensor must have been read too: until then the stamina reads as the maximum.
-            const bool started = skill || (skill_readings::self_located(fri) && fri.self().body_direction().valid() &&
+            // And play must have started: before the kick-off a trainer lays the scene while time
+            // stands, and a kick then is refused.
+            const bool started = skill || (drill_may_start(drill, fri.play_mode().play_mode()) &&
+                                           skill_readings::self_located(fri) && fri.self().body_direction().valid() &&
                                            fri.self().view_width() != 0 &&
                                            (!drill.needs_ball || skill_readings::ball_located(fri)));
             if (started && (!skill || drill.per_cycle)) {

@@ -1,5 +1,5 @@
-// The full-state message: "(fullstate CYCLE ITEM ... )" with, among other groups that are skipped
-// ("(pmode ...)", "(vmode ...)", "(score ...)"), the ball "(ball X Y VX VY)" and one group per
+// The full-state message: "(fullstate CYCLE ITEM ... )" with the play mode "(pmode WORD)", among
+// other groups that are skipped ("(vmode ...)", "(score ...)"), the ball "(ball X Y VX VY)" and one group per
 // player "(l_N X Y VX VY BODY NECK A B C)" in the server's frame, where BODY is the absolute body
 // direction and NECK the neck angle relative to the body, both in degrees.
 #include <array>
@@ -37,6 +37,16 @@ bool read_ball(Text_Scanner& s, std::array<double, 4>& v)
         }
     }
     return s.expect(") ");
+}
+
+// " (pmode WORD) ": the referee's word for the play mode.
+bool read_pmode(Text_Scanner& s, std::string_view& word)
+{
+    if (!s.expect(" (pmode ")) {
+        return false;
+    }
+    word = s.read_until(64, ") \t\n");
+    return !word.empty() && s.expect(") ");
 }
 
 }  // namespace
@@ -91,6 +101,13 @@ bool parse_fullstate(const std::string& text, int side, int player_number, Senso
         if (read_ball(s, b)) {
             info->ball_position = D2_Vector(D2_Vector::XY, sign * b[0], sign * b[1]);
             info->ball_velocity = D2_Vector(D2_Vector::XY, sign * b[2], sign * b[3]);
+            continue;
+        }
+
+        s = Text_Scanner(text, item_start);
+        std::string_view mode_word;
+        if (read_pmode(s, mode_word)) {
+            info->play_mode = play_mode_from_referee(mode_word, side);
             continue;
         }
 

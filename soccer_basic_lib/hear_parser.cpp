@@ -51,6 +51,40 @@ bool read_grouped_head(const std::string& text, Aural_Head& head)
     return true;
 }
 
+// "PREFIX" + side letter + "_" + uniform number, as in "yellow_card_l_7": the side and a number
+// of 1 to MAX_PLAYER. False when the body does not start with the prefix; `ok` is false when it
+// does but the rest does not read.
+bool read_sided_number(std::string_view body, std::string_view prefix, int side, Referee_Info& r, bool& ok)
+{
+    if (body.size() < prefix.size() || body.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    ok = false;
+    const std::string_view rest = body.substr(prefix.size());
+    if (rest.size() < 3 || (rest[0] != 'l' && rest[0] != 'r') || rest[1] != '_') {
+        return true;
+    }
+    const auto [read, number] = read_integer(std::string(rest.substr(2)));
+    if (!read || number < 1 || number > MAX_PLAYER) {
+        return true;
+    }
+    r.side = relative_side(rest[0], side);
+    r.number = number;
+    ok = true;
+    return true;
+}
+
+// "PREFIX" + side letter exactly, as in "penalty_winner_r": sets the side.
+bool read_sided_word(std::string_view body, std::string_view prefix, int side, Referee_Info& r)
+{
+    if (body.size() != prefix.size() + 1 || body.substr(0, prefix.size()) != prefix ||
+        (body.back() != 'l' && body.back() != 'r')) {
+        return false;
+    }
+    r.side = relative_side(body.back(), side);
+    return true;
+}
+
 // The announcement in a referee message; false when it is none of the known ones.
 bool read_referee(const std::string& body, int side, Referee_Info& r)
 {
@@ -109,6 +143,36 @@ bool read_referee(const std::string& body, int side, Referee_Info& r)
             r.number = number;
         }
         r.kind = Referee_Info::Foul;
+        return true;
+    }
+    // Cards: "yellow_card_l_7", "red_card_r_10".
+    bool card_ok = false;
+    if (read_sided_number(body, "yellow_card_", side, r, card_ok)) {
+        r.kind = Referee_Info::Yellow_Card;
+        return card_ok;
+    }
+    if (read_sided_number(body, "red_card_", side, r, card_ok)) {
+        r.kind = Referee_Info::Red_Card;
+        return card_ok;
+    }
+    // The penalty shoot-out's announcements that are not play modes.
+    struct Sided_Word {
+        std::string_view prefix;
+        int kind;
+    };
+    static constexpr Sided_Word penalty_words[] = {
+        {"penalty_onfield_", Referee_Info::Penalty_Onfield},
+        {"penalty_foul_", Referee_Info::Penalty_Foul},
+        {"penalty_winner_", Referee_Info::Penalty_Winner},
+    };
+    for (const Sided_Word& w : penalty_words) {
+        if (read_sided_word(body, w.prefix, side, r)) {
+            r.kind = w.kind;
+            return true;
+        }
+    }
+    if (body == "penalty_draw") {
+        r.kind = Referee_Info::Penalty_Draw;
         return true;
     }
     if (body == "drop_ball") {

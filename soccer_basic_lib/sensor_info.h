@@ -32,6 +32,12 @@ struct Referee_Info {
         Time_Up_Without_A_Team = 8,
         Time_Extended = 9,
         One_of_Play_Modes = 10,
+        Yellow_Card = 11,       // side and number of the booked player
+        Red_Card = 12,          // side and number of the player sent off
+        Penalty_Onfield = 13,   // the side whose penalty shoot-out takes place on the field
+        Penalty_Foul = 14,      // side at fault in a penalty kick
+        Penalty_Winner = 15,    // side that won the shoot-out
+        Penalty_Draw = 16,      // the shoot-out ended level
     };
     int kind = Unknown;
     int play_mode = 0;
@@ -73,6 +79,7 @@ struct Full_State_Player {
 
 // The true state of the field; entry n - 1 is uniform number n.
 struct Full_State_Info {
+    int play_mode = 0;  // the relative play mode (Play_Mode) of "(pmode ...)", 0 for a word it does not name
     D2_Vector ball_position{D2_Vector::XY, 0.0, 0.0};
     D2_Vector ball_velocity{D2_Vector::XY, 0.0, 0.0};
     std::array<Full_State_Player, MAX_PLAYER> teammates;

@@ -11,12 +11,13 @@
 
 namespace {
 
-// Distance from the agent to the ball; infinite while either is unknown.
+// Distance from the agent to the ball; infinite while either is unknown or the ball's coordinate
+// is a stale guess (out of sight).
 double ball_distance(const Field_Recog_Interface& fri)
 {
     const Located_Vector ball = fri.ball().coordinate();
     const Located_Vector self = fri.self().coordinate();
-    if (!ball.known() || !self.known()) {
+    if (!fri.ball().is_located() || !self.known()) {
         return INFINITY;
     }
     return self.distance(ball);

@@ -237,11 +237,9 @@ void Field_Recog::take_referee(const Referee_Info& r, int time)
 {
     Game_State& g = working_->game_state;
     Game_Info& info = g.game_info;
-    bool mode_set = false;
-    const auto set_mode = [&](int mode) {
-        info.play_mode = mode;
-        mode_set = true;
-    };
+    const auto set_mode = [&](int mode) { set_play_mode(g, mode, time); };
+    // The free kick of the side a letter names: ours or theirs.
+    const auto free_kick_for = [](S_Side side) { return side == Our_Side ? Our_Free_Kick_Mode : Their_Free_Kick_Mode; };
     switch (r.kind) {
     case Referee_Info::One_of_Play_Modes:
         set_mode(r.play_mode);
@@ -260,20 +258,72 @@ void Field_Recog::take_referee(const Referee_Info& r, int time)
         set_mode(Before_Kick_Off_Mode);
         break;
     case Referee_Info::Offside:
-        if (r.side == Our_Side) {
-            set_mode(Their_Free_Kick_Mode);
-        } else if (r.side == Opponent_Side) {
-            set_mode(Our_Free_Kick_Mode);
+        // The free kick of the other side shows at once; the clock stands until it is taken up.
+        if (r.side == Our_Side || r.side == Opponent_Side) {
+            const Play_Mode following = free_kick_for(r.side == Our_Side ? Opponent_Side : Our_Side);
+            set_mode(following);
+            g.stoppage.active = true;
+            g.stoppage.cycle = time;
+            g.stoppage.mode = following;
+            g.stoppage.at_fault = r.side;
+            g.stoppage.following_mode = following;
         }
         break;
+    case Referee_Info::Goalie_Catch_Ball:
+        if (r.side == Our_Side || r.side == Opponent_Side) {
+            set_mode(free_kick_for(r.side));
+        }
+        break;
+    case Referee_Info::Yellow_Card:
+    case Referee_Info::Red_Card: take_card(r); break;
     default: break;
     }
     if (r.kind != Referee_Info::One_of_Play_Modes) {
         g.referee = r;
         g.referee_time = time;
     }
-    if (mode_set) {
-        g.play_mode_time = time;
+}
+
+void Field_Recog::set_play_mode(Game_State& g, int mode, int time)
+{
+    g.game_info.play_mode = mode;
+    g.play_mode_time = time;
+    // A new mode ends a called stoppage; a fault or foul starts one.
+    g.stoppage = Stoppage();
+    const Play_Mode m = static_cast<Play_Mode>(mode);
+    if (is_fault_stoppage(m)) {
+        g.stoppage.active = true;
+        g.stoppage.cycle = time;
+        g.stoppage.mode = mode;
+        g.stoppage.at_fault = play_mode_side(m);
+        g.stoppage.following_mode = play_mode_after_stoppage(m);
+    }
+}
+
+void Field_Recog::take_card(const Referee_Info& r)
+{
+    Game_State& g = working_->game_state;
+    if (r.number < 1 || r.number > MAX_PLAYER || (r.side != Our_Side && r.side != Opponent_Side)) {
+        return;
+    }
+    const std::size_t slot = static_cast<std::size_t>(r.number - 1);
+    auto& yellow = r.side == Our_Side ? g.teammate_yellow_cards : g.opponent_yellow_cards;
+    auto& sent_off = r.side == Our_Side ? g.teammate_sent_off : g.opponent_sent_off;
+    if (sent_off[slot]) {
+        return;
+    }
+    Sent_Off_Reason reason = Not_Sent_Off;
+    if (r.kind == Referee_Info::Red_Card) {
+        reason = Sent_Off_Red_Card;
+    } else if (++yellow[slot] >= 2) {
+        reason = Sent_Off_Second_Yellow_Card;
+    }
+    if (reason == Not_Sent_Off) {
+        return;
+    }
+    sent_off[slot] = true;
+    if (r.side == Our_Side && r.number == g.game_info.self_player_number) {
+        g.self_sent_off = reason;
     }
 }
 
@@ -407,6 +457,18 @@ Field_Recog::Cycle_Facts Field_Recog::take_cycle(State& W, const State& P) const
                                                           : S_Time(P.game_state.time.cycle, P.game_state.time.count + 1);
     const std::int32_t now = W.game_state.time.cycle;
 
+    // A called stoppage is over once the clock moves again: what follows it is known even when
+    // the referee's word for it was lost.
+    Game_State& g = W.game_state;
+    if (g.stoppage.active && now > g.stoppage.cycle) {
+        if (g.game_info.play_mode == g.stoppage.mode) {
+            g.game_info.play_mode = g.stoppage.following_mode;
+            g.play_mode_time = now;
+        }
+        g.stoppage = Stoppage();
+        f.mode = g.game_info.play_mode;
+    }
+
     // Which records are of this cycle.
     f.body_new = W.body && W.record_time[State::Body_Record] == now;
     f.see_new = W.see && W.record_time[State::See_Record] == now;
@@ -435,6 +497,16 @@ Field_Recog::Cycle_Facts Field_Recog::take_cycle(State& W, const State& P) const
     if (f.full_new) {
         W.full_state.time = now;
         W.full_state.info = W.full_state_info;
+        // The full state names the play mode too: it stands in for a referee word that was lost.
+        // After a goal the model already waits for the kick-off, and an offside shows as the free
+        // kick that follows it; the full state's words for those two are not taken.
+        const Play_Mode told = static_cast<Play_Mode>(W.full_state_info->play_mode);
+        const bool after_goal = (told == Our_Goal_Mode || told == Their_Goal_Mode) &&
+                                g.game_info.play_mode == Before_Kick_Off_Mode;
+        if (told != Unknown_Mode && told != g.game_info.play_mode && !after_goal && !g.stoppage.active) {
+            set_play_mode(g, told, now);
+            f.mode = told;
+        }
     }
     return f;
 }
@@ -536,9 +608,14 @@ void Field_Recog::update_body_direction(State& W, const State& P, const Cycle_Fa
                                         const Self_Localization* loc) const
 {
     const bool sighted_body = loc && loc->body_direction().known;
+    // While the clock stands a turn shows only in the next sight: until then the body direction
+    // stays what the last sight showed, and the turn is not repeated (turn_awaits_sight).
+    const bool clock_stands = W.game_state.clock_stands();
+    const bool turn_sent = W.last_command.kind() == Turn_Command;
+    W.self.turn_awaits_sight = !f.see_new && (turn_sent ? clock_stands : P.self.turn_awaits_sight && clock_stands);
     if (sighted_body) {
         W.self.body_direction = loc->body_direction();
-    } else if (f.command == Turn_Command) {
+    } else if (f.command == Turn_Command && !clock_stands) {
         const Angle turned = param_->turn_angle_for_moment(W.last_command.turn_moment(), P.self.speed.value);
         Angle_Estimate body = P.self.body_direction;
         body.value = (body.value + turned).normalize();
@@ -851,6 +928,17 @@ void Field_Recog::update_players(State& W, const State& P, const Self_Localizati
     };
     carry(W.teammate, P.teammate, true);
     carry(W.opponent, P.opponent, false);
+
+    // A player sent off has left the field: nobody is believed to stand in his place, so that no
+    // sighting is tied to him and no count or line includes him.
+    for (int n = 1; n <= MAX_PLAYER; ++n) {
+        if (W.game_state.sent_off(Our_Side, n)) {
+            W.teammate[n - 1] = Player_Info();
+        }
+        if (W.game_state.sent_off(Opponent_Side, n)) {
+            W.opponent[n - 1] = Player_Info();
+        }
+    }
 
     // Our own entry again: an unknown self must not keep a carried-over position there.
     set_own_entry();

@@ -74,6 +74,7 @@ public:
     // The commands sent since the last update, with the pending neck turn attached.
     Soccer_Command last_command() const override;
     bool game_over() const override { return published_->game_state.game_over; }
+    int sent_off() const override { return published_->game_state.self_sent_off; }
 
     const SServer_Param& param() const { return *param_; }
     const ref_count_ptr<Field_Recog_State>& state() const { return published_; }
@@ -100,6 +101,10 @@ protected:
 
 private:
     void take_referee(const Referee_Info& r, int time);
+    // Sets the play mode and its time; a fault or foul starts its stoppage, any other mode ends one.
+    static void set_play_mode(Game_State& g, int mode, int time);
+    // A yellow or red card: counts it and marks a player sent off.
+    void take_card(const Referee_Info& r);
     void take_player_type(const Sensor_Message& m);
     void take_player_change(const Player_Change_Info& c);
 

@@ -37,6 +37,8 @@ public:
     virtual Soccer_Command last_command() const { return Soccer_Command(); }
     // The game has ended (time over, time up): the current snapshot's game-over flag.
     virtual bool game_over() const;
+    // Why the agent was sent off (Sent_Off_Reason), Not_Sent_Off (0) while it plays.
+    virtual int sent_off() const;
 
     // The parameter set that snapshots use when none is given: one object for the whole run.
     static const SServer_Param& global_param();

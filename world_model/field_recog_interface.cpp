@@ -124,8 +124,10 @@ ref_count_ptr<const Player_Type_Table> Field_Recog_Interface::player_types() con
 std::vector<Player_Reference> Field_Recog_Interface::players(const Player_Predicate_Entity& predicate) const
 {
     std::vector<Player_Reference> out;
+    const Snapshot_Ptr s = snapshot();
     auto consider = [&](const Player_Reference& p) {
-        if (p.valid() && predicate(p)) {
+        // A player sent off is no longer one of his team.
+        if (p.valid() && !s->game_state.sent_off(p.side(), p.player_number()) && predicate(p)) {
             out.push_back(p);
         }
     };
@@ -135,7 +137,6 @@ std::vector<Player_Reference> Field_Recog_Interface::players(const Player_Predic
     for (int n = 1; n <= MAX_PLAYER; ++n) {
         consider(opponents_[n]);
     }
-    const Snapshot_Ptr s = snapshot();
     for (int i = 0; i < static_cast<int>(s->unknown_teammate.size()); ++i) {
         consider(unknown_teammate(i));
     }

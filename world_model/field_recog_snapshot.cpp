@@ -21,6 +21,38 @@ ref_count_ptr<const Snapshot> Field_Recog_Abstract::snapshot() const
 }
 
 bool Field_Recog_Abstract::game_over() const { return snapshot()->game_state.game_over; }
+int Field_Recog_Abstract::sent_off() const { return snapshot()->game_state.self_sent_off; }
+
+bool Game_State::clock_stands() const
+{
+    return stoppage.active || clock_stands_in(static_cast<Play_Mode>(game_info.play_mode));
+}
+
+bool Game_State::sent_off(S_Side side, int number) const
+{
+    if (number < 1 || number > MAX_PLAYER) {
+        return false;
+    }
+    const std::size_t slot = static_cast<std::size_t>(number - 1);
+    if (side == Our_Side) {
+        return teammate_sent_off[slot];
+    }
+    if (side == Opponent_Side) {
+        return opponent_sent_off[slot];
+    }
+    return false;
+}
+
+int Game_State::players_on_field(S_Side side) const
+{
+    int n = MAX_PLAYER;
+    for (int number = 1; number <= MAX_PLAYER; ++number) {
+        if (sent_off(side, number)) {
+            --n;
+        }
+    }
+    return n;
+}
 
 Snapshot::Field_Recog_Snapshot(const SServer_Param* p, const Init_Info& info)
     : param(p != nullptr ? p : &Field_Recog_Abstract::global_param())

@@ -64,6 +64,10 @@ struct Self_Info {
     Angle bookkeeping_angle_1;
     Angle bookkeeping_angle_2;
     S_Time coordinate_time;  // of the last exact coordinate (a full state adopted)
+
+    // A turn was sent while the clock stood and no sight has come since: the body direction still
+    // holds what the last sight showed, and a turn only shows in the next sight.
+    bool turn_awaits_sight = false;
 };
 
 // The last heard message (carried and copied along; nothing reads it yet).
@@ -99,6 +103,21 @@ struct Player_Type_Table {
     std::map<int, Player_Type_Info> types;  // by type id (values[0] of the record)
 };
 
+// A stoppage the referee called: the clock stands at `cycle` for STOPPAGE_STEPS steps, then the
+// referee starts `following_mode`. After an offside the play mode already shows the free kick that
+// follows; after a fault or foul it shows the stoppage's own mode until then.
+struct Stoppage {
+    static constexpr int STOPPAGE_STEPS = 30;
+    bool active = false;
+    std::int32_t cycle = -1;                    // the cycle at which the clock stands
+    std::int32_t mode = Unknown_Mode;           // the play mode set when it was called
+    S_Side at_fault = Unknown_Side;             // the side that committed the offside, fault or foul
+    std::int32_t following_mode = Unknown_Mode; // the play mode that follows it
+};
+
+// Why the agent itself was sent off (Not_Sent_Off while it plays).
+enum Sent_Off_Reason { Not_Sent_Off = 0, Sent_Off_Red_Card = 1, Sent_Off_Second_Yellow_Card = 2 };
+
 struct Game_State {
     bool game_over = false;  // time over, time up, time up without a team
     S_Time time;             // the snapshot's own time
@@ -113,6 +132,22 @@ struct Game_State {
     std::array<std::int32_t, MAX_PLAYER> teammate_player_type{};
     // Opponents: 0 until the server announces a change, then -1 (their new type is not told).
     std::array<std::int32_t, MAX_PLAYER> opponent_player_type{};
+    Stoppage stoppage;
+    // Cards by uniform number (n at n - 1); a player sent off (a red card or a second yellow one)
+    // has left the field and is no longer one of his team.
+    std::array<std::int32_t, MAX_PLAYER> teammate_yellow_cards{};
+    std::array<std::int32_t, MAX_PLAYER> opponent_yellow_cards{};
+    std::array<bool, MAX_PLAYER> teammate_sent_off{};
+    std::array<bool, MAX_PLAYER> opponent_sent_off{};
+    std::int32_t self_sent_off = Not_Sent_Off;  // Sent_Off_Reason
+
+    // The clock stands: before kick-off, after a goal, in a stoppage, ... (clock_stands_in), or
+    // while a called stoppage lasts.
+    bool clock_stands() const;
+    // The player of that side and uniform number was sent off (false for numbers out of 1..11).
+    bool sent_off(S_Side side, int number) const;
+    // Players of the side still on the field: 11 less those sent off.
+    int players_on_field(S_Side side) const;
 };
 
 // The last full-state record adopted.

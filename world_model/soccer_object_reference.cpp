@@ -389,14 +389,14 @@ bool Player_Reference::ball_kickable() const
 {
     const Located_Vector me = coordinate();
     const Located_Vector ball = located_ball();
-    return me.known() && ball.known() && me.distance(ball) <= kickable_distance();
+    return me.known() && interface_ != nullptr && interface_->ball().is_located() && me.distance(ball) <= kickable_distance();
 }
 
 bool Player_Reference::ball_controllable() const
 {
     const Located_Vector me = coordinate();
     const Located_Vector ball = located_ball();
-    return me.known() && ball.known() && me.distance(ball) <= control_distance();
+    return me.known() && interface_ != nullptr && interface_->ball().is_located() && me.distance(ball) <= control_distance();
 }
 
 bool Player_Reference::offside_position() const
@@ -442,6 +442,16 @@ int Team_Reference::score() const
     const Game_Info& g = interface_->snapshot()->game_state.game_info;
     return side_ == Our_Side ? g.our_score : (side_ == Opponent_Side ? g.their_score : 0);
 }
+
+int Team_Reference::players_on_field() const
+{
+    if (side_ != Our_Side && side_ != Opponent_Side) {
+        return 0;
+    }
+    return interface_->snapshot()->game_state.players_on_field(side_);
+}
+
+bool Team_Reference::sent_off(int number) const { return interface_->snapshot()->game_state.sent_off(side_, number); }
 
 Team_Reference Team_Reference::other_team() const
 {

@@ -82,8 +82,16 @@ using Angle_with_Validity = Soccer_Object_Reference::Angle_with_Validity;
 
 class Ball_Reference : public Soccer_Object_Reference {
 public:
+    // The ball's position counts as determined while its accuracy counter stays at or above this
+    // (0 when seen this cycle, 1 less per cycle of prediction, 100 less when a sight that should
+    // have shown it did not). Below it the coordinate is a stale guess, never a place to act on.
+    static constexpr std::int32_t LOCATED_ACCURACY = -10;
+
     explicit Ball_Reference(const Field_Recog_Interface& fri) : Soccer_Object_Reference(fri) {}
     ~Ball_Reference() override = default;
+
+    // The ball's position is determined (see LOCATED_ACCURACY).
+    bool is_located() const { return coordinate().accuracy >= LOCATED_ACCURACY; }
 
     Located_Vector coordinate() const override;
     D2_Region_Ptr coordinate_region() const override;
@@ -214,6 +222,10 @@ public:
     // -1 for our team, +1 for the opponents (the sign of the x of the team's own goal), else 0.
     virtual int own_goal_sign() const;
     virtual int score() const;
+    // The team's players still on the field: 11 less those sent off (0 for an unknown side).
+    virtual int players_on_field() const;
+    // The team's player of that uniform number was sent off.
+    virtual bool sent_off(int number) const;
     virtual Team_Reference copy() const { return *this; }
     virtual Team_Reference other_team() const;
     // The team's last line: our defence line, the opponents' offside line; 0 for an unknown side.

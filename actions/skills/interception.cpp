@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actions/skills/self_and_ball_search.h"
 #include "actions/skills/skill_readings.h"
 #include "generic_library/debug_stream.h"
 #include "soccer_basic_lib/sserver_param.h"
@@ -108,8 +109,10 @@ Act_Get_Ball_Fragment::Act_Get_Ball_Fragment(const Field_Recog_Interface& fri, d
 
 bool Act_Get_Ball_Fragment::finished()
 {
+    // Only a ball whose position is determined can be reached: a stale coordinate of a ball out of
+    // sight may lie at the feet while the ball is far away.
     const D2_Vector ball = world().ball().coordinate();
-    if (ball.distance(world().self().coordinate()) <= tolerance_) {
+    if (world().ball().is_located() && ball.distance(world().self().coordinate()) <= tolerance_) {
         return true;
     }
     return Soccer_Action::finished();
@@ -118,6 +121,9 @@ bool Act_Get_Ball_Fragment::finished()
 Soccer_Command Act_Get_Ball_Fragment::get_command()
 {
     set_finished();
+    if (!world().ball().is_located()) {
+        return ball_search_step(world());
+    }
     refresh(world(), tolerance_, exact_);
     return cache().command;
 }

@@ -77,8 +77,18 @@ Hard_Kick_Plan plan_hard_kick(const SServer_Param& param, const Kick_Situation& 
 
 // --- Free functions -------------------------------------------------------------------------------
 
+bool ball_in_kick_reach(const Field_Recog_Interface& fri)
+{
+    const Located_Vector me = fri.self().coordinate();
+    return fri.ball().is_located() && skill_readings::self_located(fri) && fri.self().body_direction().valid() &&
+           me.distance(fri.ball().coordinate()) <= SServer_Param::kickable_distance();
+}
+
 Soccer_Command put_to_command(const Field_Recog_Interface& fri, const D2_Vector& target)
 {
+    if (!ball_in_kick_reach(fri)) {
+        return Soccer_Command();
+    }
     const SServer_Param& param = fri.param();
     const Kick_Situation at = Kick_Situation::current(fri);
     const double dist = at.ball_distance();
@@ -141,6 +151,9 @@ void single_hard_kick(const Field_Recog_Interface& fri, const Angle& direction, 
 Soccer_Command single_hard_kick_command(const Field_Recog_Interface& fri, const Angle& direction)
 {
     Soccer_Command c;
+    if (!ball_in_kick_reach(fri)) {
+        return c;
+    }
     single_hard_kick(fri, direction, &c, nullptr);
     return c;
 }
@@ -260,6 +273,9 @@ Act_Stop_Ball::Act_Stop_Ball(const Field_Recog_Interface& fri, double speed_thre
 
 bool Act_Stop_Ball::finished()
 {
+    if (!world().ball().is_located()) {
+        return true;  // a ball out of sight cannot be stopped; there is nothing left to do
+    }
     const D2_Vector v = world().ball().velocity();
     const double speed = length(v);
     auto& dout = debug_stream();
@@ -281,6 +297,9 @@ bool Act_Stop_Ball::finished()
 
 Soccer_Command Act_Stop_Ball::get_command()
 {
+    if (!ball_in_kick_reach(world())) {
+        return Soccer_Command();
+    }
     const Kick_Situation at = Kick_Situation::current(world());
     const double power =
         world().param().kick_power_for_accel(length(at.ball_velocity), at.ball_distance(), at.ball_angle());

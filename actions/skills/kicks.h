@@ -47,6 +47,11 @@ D2_Vector ball_velocity_after_kick(const D2_Vector& ball_velocity, const D2_Vect
 
 // A kick that makes the ball come to rest at the target (a full-power kick towards it when one kick
 // cannot carry it that far).
+// A kick can reach the ball: its position is determined (not a guess after the ball went out of
+// sight), the agent's too, and it lies within the kickable area.
+bool ball_in_kick_reach(const Field_Recog_Interface& fri);
+
+// Every kick command below is no command at all when the ball is not in kick reach.
 Soccer_Command put_to_command(const Field_Recog_Interface& fri, const D2_Vector& target);
 // A kick that makes the ball rest where an ideal kick of that power in that field direction would
 // (ball close and straight ahead); with a point, the point only gives the direction from the ball.

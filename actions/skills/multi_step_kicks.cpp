@@ -113,6 +113,10 @@ Act_Hard_Kick_To::Act_Hard_Kick_To(const Field_Recog_Interface& fri, const Angle
 
 bool Act_Hard_Kick_To::finished()
 {
+    // A ball out of sight is no longer at the feet: its stale coordinate is not kicked.
+    if (!world().ball().is_located()) {
+        return true;
+    }
     const double distance = world().ball().coordinate().distance(world().self().coordinate());
     if (distance > SServer_Param::kickable_distance()) {
         return true;
@@ -191,7 +195,7 @@ Act_Keep_Ball::Act_Keep_Ball(const Field_Recog_Interface& fri) : Soccer_Behaviou
 
 bool Act_Keep_Ball::finished()
 {
-    return world().ball().coordinate().distance(world().self().coordinate()) > SServer_Param::kickable_distance();
+    return !world().ball().is_located() || world().ball().coordinate().distance(world().self().coordinate()) > SServer_Param::kickable_distance();
 }
 
 Soccer_Command Act_Keep_Ball::get_command()

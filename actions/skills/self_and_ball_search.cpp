@@ -50,13 +50,20 @@ Soccer_Command Act_Find_Ball::get_command()
         initialised_ = true;
     }
     // The head comes back in line with the body, so that the body's turns sweep the view.
-    const Soccer_Command neck_reset =
-        Soccer_Command::from(Soccer_Command().turn_neck(-skill_readings::self_neck_angle(world())));
     if (!queue_.empty()) {
+        const Soccer_Command neck_reset =
+            Soccer_Command::from(Soccer_Command().turn_neck(-skill_readings::self_neck_angle(world())));
         return queue_.get_command().merge(neck_reset);
     }
     ++extra_turns_;
     const Angle turn =
         extra_turns_ < steady_turn_cycles ? Angle(Degree(35.0)) : Angle(Degree(extra_turns_).normalize());
+    return ball_search_step(world(), turn);
+}
+
+Soccer_Command ball_search_step(const Field_Recog_Interface& fri, const Angle& turn)
+{
+    const Soccer_Command neck_reset =
+        Soccer_Command::from(Soccer_Command().turn_neck(-skill_readings::self_neck_angle(fri)));
     return Soccer_Command().turn(turn).merge(neck_reset);
 }

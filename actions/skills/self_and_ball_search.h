@@ -5,6 +5,7 @@
 
 #include "actions/command_queue.h"
 #include "actions/soccer_action.h"
+#include "generic_library/angle.h"
 
 class Field_Recog_Interface;
 
@@ -21,6 +22,11 @@ public:
 private:
     Command_Queue scan_queue_;
 };
+
+// One cycle of a ball search, for the skills made anew every cycle that find the ball out of
+// sight: the head brought in line with the body and the body turned by `turn` (35° by default, a
+// narrow view's cone less a margin, so that the sights overlap).
+Soccer_Command ball_search_step(const Field_Recog_Interface& fri, const Angle& turn = Degree(35.0));
 
 class Act_Find_Ball : public Soccer_Behaviour<Act_Find_Ball> {
 public:

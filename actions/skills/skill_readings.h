@@ -18,7 +18,7 @@ namespace skill_readings {
 // search it starts is never finished before it has looked: the agent relocalises below -5, and
 // looks for the ball (or a teammate) below -10.
 inline constexpr std::int32_t SELF_LOCATED_ACCURACY = -5;
-inline constexpr std::int32_t BALL_LOCATED_ACCURACY = -10;
+inline constexpr std::int32_t BALL_LOCATED_ACCURACY = Ball_Reference::LOCATED_ACCURACY;
 inline constexpr std::int32_t PLAYER_LOCATED_ACCURACY = -10;
 
 // The agent's own position is determined.

@@ -52,6 +52,12 @@ public:
         events.push_back({"cmd", c.kind(), 0, when});
     }
     void update() override { events.push_back({"update", 0, 0, Time_Value::now()}); }
+    // The belief the core reads, when a test sets one.
+    ref_count_ptr<const Field_Recog_Snapshot> belief;
+    ref_count_ptr<const Field_Recog_Snapshot> snapshot() const override
+    {
+        return belief ? belief : Field_Recog_Abstract::snapshot();
+    }
 
     int count(const std::string& what, int kind = -1) const
     {
@@ -449,6 +455,38 @@ TEST(CoreWithServer, CommandPartsGoOutInOrderAndIdleSendsNothing)
                                         "(say hello)\n"}));
     EXPECT_EQ(s.world.count("cmd", Dash_Command), 1);
     EXPECT_EQ(s.world.count("neck"), 1);
+}
+
+// While the clock stands a turn shows only in the next sight: when the belief says a turn sent
+// earlier still awaits it, the core holds a new turn back and sends the command's other parts.
+TEST(CoreWithServer, ATurnWaitsForTheSightWhileTheClockStands)
+{
+    for (const bool awaits : {false, true}) {
+        SCOPED_TRACE(awaits ? "a turn awaits the sight" : "no turn awaits the sight");
+        Practice_Server_Config config;
+        config.add_sense_body(1, 3);
+        config.add_see(1, 3, 3);
+        config.max_cycles = 4;
+        Served_Core s(config);
+        s.core.step();
+        auto* belief = new Field_Recog_Abstract::Field_Recog_Snapshot();
+        belief->self.turn_awaits_sight = awaits;
+        s.world.belief.reset(belief);
+
+        Soccer_Command turn = Soccer_Command().turn(Degree(40));
+        turn.attach_turn_neck(Degree(30));
+        s.core.send_command(turn, 0);
+        std::this_thread::sleep_for(50ms);
+
+        const auto texts = s.player_texts();
+        const auto turns = std::count_if(texts.begin(), texts.end(),
+                                         [](const std::string& t) { return t.rfind("(turn ", 0) == 0; });
+        EXPECT_EQ(turns, awaits ? 0 : 1);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "(turn_neck 30.000000000000000)\n");
+        EXPECT_EQ(s.world.count("cmd", Turn_Command), awaits ? 0 : 1);
+        EXPECT_EQ(s.world.count("neck"), 1);
+    }
 }
 
 // A recorded real session through the stand-in: the player becomes ready at most once per cycle,

@@ -15,6 +15,7 @@
 #include "actions/skills/reception.h"
 #include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
+#include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sensor_message.h"
 #include "support/child_process.h"
 #include "support/practice_field.h"
@@ -47,6 +48,7 @@ struct Field_Run {
     std::vector<Sent> sent;
     int number = 1;  // the drill player's uniform number
     int first_state_with_opponent = -1;  // the first full state that shows opponent 1
+    int first_play_on_state = -1;        // the first full state in play_on
 
     const Full_State_Player& self(int cycle) const { return truth.at(cycle).teammates[number - 1]; }
     // The cycle of the first body command (the drill's first decision).
@@ -159,6 +161,9 @@ Field_Run run_on_field(const std::string& scene, const std::vector<std::string>&
                 run.truth[cycle] = *m.fullstate;
                 if (run.first_state_with_opponent < 0 && m.fullstate->opponents[0].known) {
                     run.first_state_with_opponent = state;
+                }
+                if (run.first_play_on_state < 0 && m.fullstate->play_mode == Play_On_Mode) {
+                    run.first_play_on_state = state;
                 }
             }
         } else if (text.rfind("(sense_body ", 0) == 0) {
@@ -306,6 +311,26 @@ TEST_F(DrillIntercept, ReachedAtItsOwnPredictedStepWithoutNoise)
             EXPECT_NEAR(std::fabs(argument(body.front().text)), 180.0, 1e-9) << c.what << ": " << body.front().text;
         }
     }
+}
+
+// On a real server a trainer lays the scene before the kick-off while time stands: a drill that
+// started then ran for a ball it could not play. The field here stands in before_kick_off for its
+// kick-off wait (three times 4 cycles with one player) before it announces play_on; the drill's
+// first command comes with play, and it finishes with the ball truly in reach.
+TEST_F(DrillIntercept, StartsWithPlayNotWhileTheSceneIsLaid)
+{
+    const Field_Run run = run_on_field("time 10\nmode play_on\nball 5 0\n" + player_line(xy(0, 0), 0.0), {"intercept"},
+                                       60, {"--no-noise", "--kick-off-wait", "4"});
+    ASSERT_EQ(run.drill_status, 0) << run.drill_out << run.drill_err;
+    ASSERT_GE(run.first_play_on_state, 5) << "the field stood in before_kick_off first";
+    const std::vector<Sent> body = run.body_commands();
+    ASSERT_FALSE(body.empty());
+    for (const Sent& c : body) {
+        EXPECT_GE(c.state, run.first_play_on_state) << c.text;
+    }
+    ASSERT_GE(run.finished, 10);
+    const Full_State_Info& at_end = run.truth.at(run.finished);
+    EXPECT_LE((at_end.ball_position - run.self(run.finished).position).r(), SServer_Param::kickable_distance());
 }
 
 TEST_F(DrillIntercept, NoisyRunsStayCloseToThePrediction)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "soccer_basic_lib/aural_body_parsers.h"
+#include "soccer_basic_lib/play_mode.h"
 #include "support/recorded_server_texts.h"
 
 namespace {
@@ -54,6 +55,36 @@ TEST(Parse_Fullstate, LeftSideKeepsTheServerFrame)
     EXPECT_DOUBLE_EQ(f.opponents[10].position.x(), 24.746);
     // Body directions come out normalised.
     EXPECT_NEAR(f.teammates[0].body_direction.radian(), -149.346 * DEG, 1e-12);
+}
+
+// The play mode is read relative to the listener, today's words included; a word that names no
+// mode (an offside) leaves it at 0 without failing the message.
+TEST(Parse_Fullstate, PlayModeWordsAreRelativeToTheListener)
+{
+    struct Case {
+        const char* word;
+        int left;
+        int right;
+    };
+    const std::vector<Case> cases{
+        {"play_on", Play_On_Mode, Play_On_Mode},
+        {"before_kick_off", Before_Kick_Off_Mode, Before_Kick_Off_Mode},
+        {"kick_in_r", Their_Kick_In_Mode, Our_Kick_In_Mode},
+        {"foul_charge_l", Our_Foul_Charge_Mode, Their_Foul_Charge_Mode},
+        {"free_kick_fault_r", Their_Free_Kick_Fault_Mode, Our_Free_Kick_Fault_Mode},
+        {"indirect_free_kick_l", Our_Indirect_Free_Kick_Mode, Their_Indirect_Free_Kick_Mode},
+        {"offside_l", Unknown_Mode, Unknown_Mode},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("(fullstate 7 (pmode ") + c.word +
+                                 ") (vmode high normal) (score 0 0) (ball 1 2 0 0) (l_1 -3 -37 0 0 0 0 8000 1 1))";
+        for (const int side : {1, 2}) {
+            Sensor_Message m;
+            ASSERT_TRUE(parse_fullstate(text, side, 1, m)) << text;
+            EXPECT_EQ(m.fullstate->play_mode, side == 1 ? c.left : c.right) << c.word << " side " << side;
+            EXPECT_TRUE(m.fullstate->teammates[0].known || side == 2) << c.word;
+        }
+    }
 }
 
 TEST(Parse_Fullstate, RightSideIsMirrored)

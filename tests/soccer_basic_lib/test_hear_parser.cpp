@@ -55,10 +55,33 @@ TEST(Play_Mode_From_Referee, WordsForBothSides)
         {"goal_kick_r", Their_Goal_Kick_Mode, Our_Goal_Kick_Mode},
         {"goal_l", Our_Goal_Mode, Their_Goal_Mode},
         {"goal_r", Their_Goal_Mode, Our_Goal_Mode},
+        {"first_half_over", First_Half_Over_Mode, First_Half_Over_Mode},
+        {"pause", Pause_Mode, Pause_Mode},
+        {"human_judge", Human_Judge_Mode, Human_Judge_Mode},
+        // Faults and fouls: "ours" is the side at fault.
+        {"free_kick_fault_l", Our_Free_Kick_Fault_Mode, Their_Free_Kick_Fault_Mode},
+        {"free_kick_fault_r", Their_Free_Kick_Fault_Mode, Our_Free_Kick_Fault_Mode},
+        {"catch_fault_l", Our_Catch_Fault_Mode, Their_Catch_Fault_Mode},
+        {"back_pass_r", Their_Back_Pass_Mode, Our_Back_Pass_Mode},
+        {"foul_charge_l", Our_Foul_Charge_Mode, Their_Foul_Charge_Mode},
+        {"foul_charge_r", Their_Foul_Charge_Mode, Our_Foul_Charge_Mode},
+        {"foul_push_l", Our_Foul_Push_Mode, Their_Foul_Push_Mode},
+        {"foul_multiple_attack_r", Their_Foul_Multiple_Attack_Mode, Our_Foul_Multiple_Attack_Mode},
+        {"foul_ballout_l", Our_Foul_Ballout_Mode, Their_Foul_Ballout_Mode},
+        {"indirect_free_kick_l", Our_Indirect_Free_Kick_Mode, Their_Indirect_Free_Kick_Mode},
+        {"indirect_free_kick_r", Their_Indirect_Free_Kick_Mode, Our_Indirect_Free_Kick_Mode},
+        {"penalty_setup_l", Our_Penalty_Setup_Mode, Their_Penalty_Setup_Mode},
+        {"penalty_ready_r", Their_Penalty_Ready_Mode, Our_Penalty_Ready_Mode},
+        {"penalty_taken_l", Our_Penalty_Taken_Mode, Their_Penalty_Taken_Mode},
+        {"penalty_kick_r", Their_Penalty_Kick_Mode, Our_Penalty_Kick_Mode},
+        {"penalty_miss_r", Their_Penalty_Miss_Mode, Our_Penalty_Miss_Mode},
+        {"penalty_score_l", Our_Penalty_Score_Mode, Their_Penalty_Score_Mode},
         // Not play modes.
         {"goal_l_2", 0, 0},
         {"goalie_catch_ball_l", 0, 0},
-        {"free_kick_fault_l", 0, 0},
+        {"yellow_card_l_3", 0, 0},
+        {"penalty_winner_l", 0, 0},
+        {"foul_l", 0, 0},
         {"kick_in", 0, 0},
         {"kick_in_x", 0, 0},
         {"_l", 0, 0},
@@ -78,16 +101,74 @@ TEST(Play_Mode_From_Referee, WordsForBothSides)
     EXPECT_EQ(play_mode_from_referee("kick_in_r", 0), Unknown_Mode);
 }
 
-TEST(Play_Mode_From_Referee, TheirModeIsOursPlusSeven)
+TEST(Play_Mode_From_Referee, TheirModeIsOursPlusTheBlocksOffset)
 {
+    // The first block keeps its values; the second lies after it, each theirs = ours + 14.
     for (int ours = Our_Kick_Off_Mode; ours <= Our_Catch_Mode; ++ours) {
         EXPECT_EQ(ours + THEIR_PLAY_MODE_OFFSET, ours + 7);
+        EXPECT_EQ(mirrored_play_mode(static_cast<Play_Mode>(ours)), ours + 7);
+        EXPECT_EQ(mirrored_play_mode(static_cast<Play_Mode>(ours + 7)), ours);
+        EXPECT_EQ(play_mode_side(static_cast<Play_Mode>(ours)), Our_Side);
+        EXPECT_EQ(play_mode_side(static_cast<Play_Mode>(ours + 7)), Opponent_Side);
+    }
+    for (int ours = Our_Free_Kick_Fault_Mode; ours <= Our_Penalty_Score_Mode; ++ours) {
+        EXPECT_EQ(mirrored_play_mode(static_cast<Play_Mode>(ours)), ours + THEIR_STOPPAGE_MODE_OFFSET);
+        EXPECT_EQ(mirrored_play_mode(static_cast<Play_Mode>(ours + 14)), ours);
+        EXPECT_EQ(play_mode_side(static_cast<Play_Mode>(ours + 14)), Opponent_Side);
     }
     EXPECT_EQ(Their_Catch_Mode, 17);
+    EXPECT_EQ(Their_Penalty_Score_Mode, 48);
+    EXPECT_EQ(PLAY_MODE_COUNT, 49);
+    for (const Play_Mode both : {Before_Kick_Off_Mode, Play_On_Mode, Time_Over_Mode, Pause_Mode}) {
+        EXPECT_EQ(mirrored_play_mode(both), both);
+        EXPECT_EQ(play_mode_side(both), Unknown_Side);
+    }
     EXPECT_EQ(play_mode_name(Our_Kick_In_Mode), "our_kick_in");
     EXPECT_EQ(play_mode_name(Their_Catch_Mode), "their_catch");
-    EXPECT_EQ(play_mode_name(18), "unknown");
+    EXPECT_EQ(play_mode_name(Our_Free_Kick_Fault_Mode), "our_free_kick_fault");
+    EXPECT_EQ(play_mode_name(Their_Penalty_Score_Mode), "their_penalty_score");
+    EXPECT_EQ(play_mode_name(49), "unknown");
     EXPECT_EQ(play_mode_name(-1), "unknown");
+    // Every name but "unknown" is given once.
+    std::set<std::string> names;
+    for (int m = 1; m < PLAY_MODE_COUNT; ++m) {
+        EXPECT_TRUE(names.insert(std::string(play_mode_name(m))).second) << m;
+    }
+}
+
+TEST(Play_Mode_From_Referee, StoppagesAndWhatFollowsThem)
+{
+    struct Case {
+        Play_Mode stoppage;
+        Play_Mode following;
+    };
+    const std::vector<Case> cases{
+        {Our_Free_Kick_Fault_Mode, Their_Free_Kick_Mode},
+        {Their_Free_Kick_Fault_Mode, Our_Free_Kick_Mode},
+        {Our_Catch_Fault_Mode, Their_Free_Kick_Mode},
+        {Their_Catch_Fault_Mode, Our_Free_Kick_Mode},
+        {Our_Back_Pass_Mode, Their_Indirect_Free_Kick_Mode},
+        {Their_Back_Pass_Mode, Our_Indirect_Free_Kick_Mode},
+        {Our_Foul_Charge_Mode, Their_Free_Kick_Mode},
+        {Their_Foul_Push_Mode, Our_Free_Kick_Mode},
+        {Our_Foul_Multiple_Attack_Mode, Their_Free_Kick_Mode},
+        {Their_Foul_Ballout_Mode, Our_Free_Kick_Mode},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(is_fault_stoppage(c.stoppage)) << play_mode_name(c.stoppage);
+        EXPECT_TRUE(clock_stands_in(c.stoppage)) << play_mode_name(c.stoppage);
+        EXPECT_EQ(play_mode_after_stoppage(c.stoppage), c.following) << play_mode_name(c.stoppage);
+    }
+    for (const Play_Mode m : {Play_On_Mode, Our_Free_Kick_Mode, Their_Kick_Off_Mode, Our_Indirect_Free_Kick_Mode,
+                              Their_Penalty_Setup_Mode, Unknown_Mode}) {
+        EXPECT_FALSE(is_fault_stoppage(m)) << play_mode_name(m);
+        EXPECT_FALSE(clock_stands_in(m)) << play_mode_name(m);
+        EXPECT_EQ(play_mode_after_stoppage(m), Unknown_Mode) << play_mode_name(m);
+    }
+    for (const Play_Mode m : {Before_Kick_Off_Mode, Our_Goal_Mode, Their_Goal_Mode, First_Half_Over_Mode, Pause_Mode,
+                              Human_Judge_Mode}) {
+        EXPECT_TRUE(clock_stands_in(m)) << play_mode_name(m);
+    }
 }
 
 struct Referee_Case {
@@ -126,6 +207,25 @@ TEST(Parse_Hear, RefereeAnnouncements)
         {"drop_ball", 2, Referee_Info::Drop_Ball, 0, Unknown_Side, -1, 0},
         {"offside_l", 1, Referee_Info::Offside, 0, Our_Side, -1, 0},
         {"offside_r", 1, Referee_Info::Offside, 0, Opponent_Side, -1, 0},
+        // Today's words: faults and fouls are play modes, with the side at fault as "ours".
+        {"free_kick_fault_l", 1, Referee_Info::One_of_Play_Modes, Our_Free_Kick_Fault_Mode, Unknown_Side, -1, 0},
+        {"foul_charge_r", 1, Referee_Info::One_of_Play_Modes, Their_Foul_Charge_Mode, Unknown_Side, -1, 0},
+        {"foul_charge_r", 2, Referee_Info::One_of_Play_Modes, Our_Foul_Charge_Mode, Unknown_Side, -1, 0},
+        {"back_pass_l", 2, Referee_Info::One_of_Play_Modes, Their_Back_Pass_Mode, Unknown_Side, -1, 0},
+        {"catch_fault_r", 1, Referee_Info::One_of_Play_Modes, Their_Catch_Fault_Mode, Unknown_Side, -1, 0},
+        {"indirect_free_kick_r", 2, Referee_Info::One_of_Play_Modes, Our_Indirect_Free_Kick_Mode, Unknown_Side, -1, 0},
+        {"first_half_over", 0, Referee_Info::One_of_Play_Modes, First_Half_Over_Mode, Unknown_Side, -1, 0},
+        {"human_judge", 1, Referee_Info::One_of_Play_Modes, Human_Judge_Mode, Unknown_Side, -1, 0},
+        // Cards name the player.
+        {"yellow_card_l_5", 1, Referee_Info::Yellow_Card, 0, Our_Side, 5, 0},
+        {"yellow_card_r_11", 1, Referee_Info::Yellow_Card, 0, Opponent_Side, 11, 0},
+        {"red_card_r_1", 2, Referee_Info::Red_Card, 0, Our_Side, 1, 0},
+        {"red_card_l_10", 2, Referee_Info::Red_Card, 0, Opponent_Side, 10, 0},
+        // The shoot-out's announcements that are no play modes.
+        {"penalty_onfield_l", 2, Referee_Info::Penalty_Onfield, 0, Opponent_Side, -1, 0},
+        {"penalty_foul_r", 2, Referee_Info::Penalty_Foul, 0, Our_Side, -1, 0},
+        {"penalty_winner_l", 1, Referee_Info::Penalty_Winner, 0, Our_Side, -1, 0},
+        {"penalty_draw", 1, Referee_Info::Penalty_Draw, 0, Unknown_Side, -1, 0},
     };
     for (const Referee_Case& c : cases) {
         Sensor_Message m;
@@ -143,6 +243,39 @@ TEST(Parse_Hear, RefereeAnnouncements)
     }
 }
 
+// Every word a protocol-7 player can hear from today's referee parses for either side, "_l" and
+// "_r" alike, and the play-mode words among them name a mode.
+TEST(Parse_Hear, EveryRefereeWordOfTodaysServerParses)
+{
+    const std::vector<std::string> both{"before_kick_off", "play_on", "time_over", "drop_ball", "half_time",
+                                        "time_up", "time_up_without_a_team", "time_extended", "first_half_over",
+                                        "pause", "human_judge", "penalty_draw"};
+    const std::vector<std::string> sided{"kick_off_", "kick_in_", "free_kick_", "corner_kick_", "goal_kick_",
+                                         "offside_", "foul_charge_", "foul_push_", "foul_multiple_attack_",
+                                         "foul_ballout_", "back_pass_", "free_kick_fault_", "catch_fault_",
+                                         "indirect_free_kick_", "goalie_catch_ball_", "penalty_setup_",
+                                         "penalty_ready_", "penalty_taken_", "penalty_kick_", "penalty_miss_",
+                                         "penalty_score_", "penalty_onfield_", "penalty_foul_", "penalty_winner_"};
+    std::vector<std::string> words = both;
+    for (const std::string& stem : sided) {
+        words.push_back(stem + "l");
+        words.push_back(stem + "r");
+    }
+    for (const char* numbered : {"goal_", "yellow_card_", "red_card_"}) {
+        words.push_back(std::string(numbered) + "l_1");
+        words.push_back(std::string(numbered) + "r_11");
+    }
+    for (const std::string& word : words) {
+        for (const int side : {1, 2}) {
+            Sensor_Message m;
+            const std::string text = "(hear 0 referee " + word + ")";
+            ASSERT_TRUE(parse_hear(text, side, m)) << text << " side " << side;
+            ASSERT_TRUE(m.referee);
+            EXPECT_NE(m.referee->kind, Referee_Info::Unknown) << text;
+        }
+    }
+}
+
 TEST(Parse_Hear, RefereeTextsOutsideTheTablesFail)
 {
     const std::vector<std::pair<std::string, int>> cases{
@@ -154,10 +287,18 @@ TEST(Parse_Hear, RefereeTextsOutsideTheTablesFail)
         {"foul_r_7 ", 1},             // trailing blank in the number
         {"goal_l_x", 1},              // count does not read
         {"goal_l_2147483647", 1},     // count overflows
-        {"catch_fault_l", 1},
-        {"free_kick_fault_l", 1},
-        {"back_pass_r", 2},
-        {"indirect_free_kick_l", 1},  // 20 characters
+        {"free_kick_fault_l", 0},     // side-specific while our side is unknown
+        {"foul_charge_x", 1},         // a side letter that is none
+        {"yellow_card_l", 1},         // a card without a number
+        {"yellow_card_l_", 1},
+        {"yellow_card_l_x", 1},
+        {"yellow_card_l5", 1},
+        {"red_card_r_0", 1},          // numbers outside 1..11
+        {"red_card_r_12", 1},
+        {"red_card_x_3", 1},
+        {"penalty_winner_", 1},
+        {"penalty_winner_lr", 1},
+        {"penalty_draw_l", 1},
         {"offside_", 1},
         {"offside_x", 1},
         {"drop_ball_", 1},
@@ -274,17 +415,6 @@ TEST(Parse_Hear, ParsingAgainReplacesThePayload)
     EXPECT_EQ(m.time, 2);
 }
 
-// Referee words a real server sends that are neither play modes nor known announcements: they
-// are reported as unknown formats, so they fail here.
-const std::set<std::string>& expected_failures()
-{
-    static const std::set<std::string> words{
-        "catch_fault_l", "catch_fault_r", "free_kick_fault_l", "free_kick_fault_r",
-        "back_pass_l",   "back_pass_r",   "indirect_free_kick_l", "indirect_free_kick_r",
-    };
-    return words;
-}
-
 TEST(Parse_Hear, EveryRecordedAuralMessageParses)
 {
     const auto texts = recorded_server_texts(MIRL_TEST_DATA_DIR, "(hear ");
@@ -295,13 +425,6 @@ TEST(Parse_Hear, EveryRecordedAuralMessageParses)
     for (const Recorded_Server_Text& r : texts) {
         Sensor_Message m;
         const bool ok = parse_hear(r.text, recorded_side(r.tag), m);
-        const std::string referee_prefix = "referee ";
-        const std::size_t at = r.text.find(referee_prefix);
-        if (!ok && at != std::string::npos) {
-            const std::string word = r.text.substr(at + referee_prefix.size(), r.text.size() - at - referee_prefix.size() - 1);
-            EXPECT_TRUE(expected_failures().count(word)) << r.session << " " << r.tag << ": " << r.text;
-            continue;
-        }
         ASSERT_TRUE(ok) << r.session << " " << r.tag << ": " << r.text;
         if (m.kind == Sensor_Message::Referee_Message) {
             ++referee;

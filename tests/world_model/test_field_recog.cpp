@@ -1043,3 +1043,223 @@ TEST(Field_Recog, DiagnosticsNeedAFreshFullStateAndBodyRecordInPlay)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Today's referee: stoppages and what follows them, cards, and turns while the clock stands.
+
+namespace {
+
+Referee_Info announcement(int kind, S_Side side, int number = -1)
+{
+    Referee_Info r;
+    r.kind = kind;
+    r.side = side;
+    r.number = number;
+    return r;
+}
+
+}  // namespace
+
+// A fault, back pass or foul stops the clock with a mode of its own and the model knows what
+// follows; when the clock moves again the following mode shows, even without the referee's word.
+// An offside shows the free kick at once but stops the clock as well; a goalkeeper's catch gives
+// his side a free kick without a stoppage.
+TEST(Field_Recog, StoppagesShowAndKnowWhatFollows)
+{
+    struct Case {
+        const char* what;
+        Referee_Info record;
+        int shown;      // the play mode during the stoppage
+        bool stands;    // the clock stands
+        S_Side at_fault;
+        int following;  // the play mode once the clock moves again
+    };
+    const Case cases[] = {
+        {"their charge", play_mode(Their_Foul_Charge_Mode), Their_Foul_Charge_Mode, true, Opponent_Side,
+         Our_Free_Kick_Mode},
+        {"our push", play_mode(Our_Foul_Push_Mode), Our_Foul_Push_Mode, true, Our_Side, Their_Free_Kick_Mode},
+        {"our free kick fault", play_mode(Our_Free_Kick_Fault_Mode), Our_Free_Kick_Fault_Mode, true, Our_Side,
+         Their_Free_Kick_Mode},
+        {"their catch fault", play_mode(Their_Catch_Fault_Mode), Their_Catch_Fault_Mode, true, Opponent_Side,
+         Our_Free_Kick_Mode},
+        {"their back pass", play_mode(Their_Back_Pass_Mode), Their_Back_Pass_Mode, true, Opponent_Side,
+         Our_Indirect_Free_Kick_Mode},
+        {"our ball-out foul", play_mode(Our_Foul_Ballout_Mode), Our_Foul_Ballout_Mode, true, Our_Side,
+         Their_Free_Kick_Mode},
+        {"our offside", announcement(Referee_Info::Offside, Our_Side), Their_Free_Kick_Mode, true, Our_Side,
+         Their_Free_Kick_Mode},
+        {"their keeper's catch", announcement(Referee_Info::Goalie_Catch_Ball, Opponent_Side), Their_Free_Kick_Mode,
+         false, Unknown_Side, Their_Free_Kick_Mode},
+    };
+    const SServer_Param param;
+    for (const bool announced : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (announced ? ", following mode announced" : ", not announced"));
+            Field_Recog w(param, registration(), false, false);
+            Cycle_Driver d(w);
+            d.cycle(10, Sight{});
+            EXPECT_FALSE(d.now().game_state.clock_stands());
+            d.referee(12, c.record);
+            d.cycle(12, Sight{});
+            for (int standing = 0; standing < 3; ++standing) {
+                const Game_State& g = d.now().game_state;
+                EXPECT_EQ(g.game_info.play_mode, c.shown);
+                EXPECT_EQ(g.play_mode_time, 12);
+                EXPECT_EQ(g.clock_stands(), c.stands);
+                EXPECT_EQ(g.stoppage.active, c.stands);
+                if (c.stands) {
+                    EXPECT_EQ(g.stoppage.at_fault, c.at_fault);
+                    EXPECT_EQ(g.stoppage.following_mode, c.following);
+                    EXPECT_EQ(g.stoppage.cycle, 12);
+                }
+                d.cycle(12, Sight{});  // the clock stands: the same cycle again
+            }
+            if (announced) {
+                d.referee(13, play_mode(c.following));
+            }
+            d.cycle(13, Sight{});
+            const Game_State& g = d.now().game_state;
+            EXPECT_EQ(g.game_info.play_mode, c.following);
+            EXPECT_FALSE(g.stoppage.active);
+            EXPECT_FALSE(g.clock_stands());
+            EXPECT_EQ(g.play_mode_time, c.stands || announced ? 13 : 12);
+        }
+    }
+}
+
+// Cards: a red card or a second yellow one sends a player off; he is no longer counted or listed
+// on his team, and a sighting of his number places nobody. The agent itself sent off is told.
+TEST(Field_Recog, PlayersSentOffLeaveTheirTeam)
+{
+    struct Case {
+        const char* what;
+        std::vector<Referee_Info> cards;
+        int ours_on_field;
+        int theirs_on_field;
+        bool their_5_off;
+        int self_sent_off;
+    };
+    const Referee_Info yellow_5 = announcement(Referee_Info::Yellow_Card, Opponent_Side, 5);
+    const Case cases[] = {
+        {"one yellow", {yellow_5}, 11, 11, false, Not_Sent_Off},
+        {"two yellows", {yellow_5, yellow_5}, 11, 10, true, Not_Sent_Off},
+        {"three yellows count once", {yellow_5, yellow_5, yellow_5}, 11, 10, true, Not_Sent_Off},
+        {"a red", {announcement(Referee_Info::Red_Card, Opponent_Side, 5)}, 11, 10, true, Not_Sent_Off},
+        {"our 3 red", {announcement(Referee_Info::Red_Card, Our_Side, 3)}, 10, 11, false, Not_Sent_Off},
+        {"a number out of range", {announcement(Referee_Info::Red_Card, Opponent_Side, 12)}, 11, 11, false,
+         Not_Sent_Off},
+        {"the agent's red", {announcement(Referee_Info::Red_Card, Our_Side, 7)}, 10, 11, false, Sent_Off_Red_Card},
+        {"the agent's second yellow",
+         {announcement(Referee_Info::Yellow_Card, Our_Side, 7), announcement(Referee_Info::Yellow_Card, Our_Side, 7)},
+         10, 11, false, Sent_Off_Second_Yellow_Card},
+    };
+    const SServer_Param param;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field_Recog w(param, registration(), false, false);
+        Cycle_Driver d(w);
+        Sight s;
+        s.players = {{Opponent_Side, 5, xy(10.0, 0.0)}, {Our_Side, 3, xy(8.0, 5.0)}};
+        d.cycle(10, s);
+        for (const Referee_Info& card : c.cards) {
+            d.referee(11, card);
+        }
+        d.cycle(11, s);
+        const Snapshot& now = d.now();
+        EXPECT_EQ(now.game_state.players_on_field(Our_Side), c.ours_on_field);
+        EXPECT_EQ(now.game_state.players_on_field(Opponent_Side), c.theirs_on_field);
+        EXPECT_EQ(now.game_state.sent_off(Opponent_Side, 5), c.their_5_off);
+        EXPECT_EQ(now.opponent[4].coordinate.known, !c.their_5_off) << "a sighting of a player sent off";
+        EXPECT_EQ(now.teammate[2].coordinate.known, c.ours_on_field == 11 || c.self_sent_off != Not_Sent_Off);
+        EXPECT_EQ(now.game_state.self_sent_off, c.self_sent_off);
+        EXPECT_EQ(w.sent_off(), c.self_sent_off);
+    }
+}
+
+// While the clock stands a turn shows only in the next sight: the body direction stays what the
+// last sight showed (it once advanced by every turn sent, and the agent turned again and again
+// before the kick-off), and the model says a turn awaits the sight until one comes. In play the
+// turn is predicted as before.
+TEST(Field_Recog, TurnsWhileTheClockStandsWaitForTheSight)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"before kick-off", Before_Kick_Off_Mode, true},
+        {"after our goal", Our_Goal_Mode, true},
+        {"their foul", Their_Foul_Charge_Mode, true},
+        {"play on", Play_On_Mode, false},
+        {"our free kick", Our_Free_Kick_Mode, false},
+    };
+    const SServer_Param param;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field_Recog w(param, registration(), false, false);
+        Cycle_Driver d(w);
+        d.referee(0, play_mode(c.mode));
+        Sight s;
+        s.self = xy(-10.0, 0.0);
+        d.cycle(0, s);
+        ASSERT_NEAR(d.now().self.body_direction.value.degree(), 0.0, 1.0);
+        EXPECT_FALSE(d.now().self.turn_awaits_sight);
+
+        d.command(Soccer_Command().turn(Degree(60.0)));
+        const int next = c.stands ? 0 : 1;
+        d.cycle(next, std::nullopt);
+        const Self_Info& self = d.now().self;
+        EXPECT_EQ(self.turn_awaits_sight, c.stands);
+        EXPECT_NEAR(self.body_direction.value.degree(), c.stands ? 0.0 : 60.0, 1.0);
+
+        // A cycle without a sight and without a turn: still waiting while the clock stands.
+        d.cycle(next, std::nullopt);
+        EXPECT_EQ(d.now().self.turn_awaits_sight, c.stands);
+
+        // The sight shows the turn: the wait is over and the body faces where the sight says.
+        s.face = 60.0;
+        d.cycle(next, s);
+        EXPECT_FALSE(d.now().self.turn_awaits_sight);
+        EXPECT_NEAR(d.now().self.body_direction.value.degree(), 60.0, 1.0);
+    }
+}
+
+// The full state's play mode stands in for a lost referee word, but after a goal the model keeps
+// waiting for the kick-off (the full state still says goal), and a called stoppage keeps its own.
+TEST(Field_Recog, FullStatePlayModeFillsInALostWord)
+{
+    struct Case {
+        const char* what;
+        int before;
+        int told;
+        int after;
+    };
+    const Case cases[] = {
+        {"a lost free kick", Play_On_Mode, Our_Free_Kick_Mode, Our_Free_Kick_Mode},
+        {"a lost foul", Play_On_Mode, Their_Foul_Push_Mode, Their_Foul_Push_Mode},
+        {"the same mode", Our_Kick_In_Mode, Our_Kick_In_Mode, Our_Kick_In_Mode},
+        {"after a goal", Before_Kick_Off_Mode, Their_Goal_Mode, Before_Kick_Off_Mode},
+        {"a word it does not name", Play_On_Mode, Unknown_Mode, Play_On_Mode},
+    };
+    const SServer_Param param;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field_Recog w(param, registration(), false, false);
+        Cycle_Driver d(w);
+        d.referee(3, play_mode(c.before));
+        d.cycle(3, Sight{});
+        auto* full = new Full_State_Info();
+        full->play_mode = c.told;
+        Sensor_Message m;
+        m.time = 4;
+        m.set_fullstate(full);
+        w.receive(m, Time_Value());
+        d.cycle(4, Sight{});
+        EXPECT_EQ(d.now().game_state.game_info.play_mode, c.after);
+        if (c.told == Their_Foul_Push_Mode) {
+            EXPECT_TRUE(d.now().game_state.stoppage.active);
+            EXPECT_EQ(d.now().game_state.stoppage.following_mode, Our_Free_Kick_Mode);
+        }
+    }
+}
