@@ -117,6 +117,48 @@ TEST(PlayerExecutable, RegistersThenStopsWhenTheServerFallsSilent)
     EXPECT_EQ(server.late_on_listening_port(), 0);
 }
 
+// The referee sends a player off with a red card or a second yellow one: the player says why on
+// standard error, says "(bye)" and ends normally. Cards for others (an opponent with the same
+// number, a first yellow) change nothing: the player plays on until the server falls silent.
+TEST(PlayerExecutable, SentOffPlayerSaysWhyAndLeaves)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> cards;  // referee words heard at cycle 3 (the player is l 1)
+        std::string err_line;            // empty: not sent off
+        std::string out;
+    };
+    const std::vector<Case> cases{
+        {"red card", {"red_card_l_1"}, "Sent off: red card\n", ""},
+        {"second yellow card", {"yellow_card_l_1", "yellow_card_l_1"}, "Sent off: second yellow card\n", ""},
+        {"others' cards", {"red_card_r_1", "yellow_card_l_1", "red_card_l_2"}, "", "No Server Response\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Practice_Server_Config config = short_session(6, 3000);
+        for (const std::string& card : c.cards) {
+            config.add_event(3, 10, "(hear 3 referee " + card + ")");
+        }
+        Practice_Server server(config);
+        server.start();
+        Child_Process p(program_path("mirl_player"), {"-p", std::to_string(server.port()), "-t", "Probe"});
+        ASSERT_TRUE(p.wait(20000));
+        server.wait_finished(5000ms);
+        EXPECT_EQ(p.exit_status(), 0);
+        EXPECT_EQ(p.out(), c.out);
+        EXPECT_FALSE(contains(p.err(), "Unknown format")) << p.err();
+        if (c.err_line.empty()) {
+            EXPECT_FALSE(contains(p.err(), "Sent off")) << p.err();
+            continue;
+        }
+        EXPECT_TRUE(contains(p.err(), c.err_line)) << p.err();
+        // It leaves while the server still listens: the bye is the last thing it sent.
+        const auto texts = sent_texts(server);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "(bye)\n");
+    }
+}
+
 // -D an odd number of times: the traces of every datagram and one "thinking time = " line per
 // decision on standard output; an even number: only the end-of-run reason.
 TEST(PlayerExecutable, DebugTracesFollowTheNumberOfDebugSwitches)

@@ -315,12 +315,14 @@ TEST_F(DrillIntercept, ReachedAtItsOwnPredictedStepWithoutNoise)
 
 // On a real server a trainer lays the scene before the kick-off while time stands: a drill that
 // started then ran for a ball it could not play. The field here stands in before_kick_off for its
-// kick-off wait (three times 4 cycles with one player) before it announces play_on; the drill's
-// first command comes with play, and it finishes with the ball truly in reach.
+// kick-off wait (three times 4 cycles with one player); the clock stands in before_kick_off, so
+// the change to play_on is scheduled at the scene's own time and comes once the wait is over. The
+// drill's first command comes with play, and it finishes with the ball truly in reach.
 TEST_F(DrillIntercept, StartsWithPlayNotWhileTheSceneIsLaid)
 {
-    const Field_Run run = run_on_field("time 10\nmode play_on\nball 5 0\n" + player_line(xy(0, 0), 0.0), {"intercept"},
-                                       60, {"--no-noise", "--kick-off-wait", "4"});
+    const Field_Run run =
+        run_on_field("time 10\nmode before_kick_off\nreferee 10 play_on\nball 5 0\n" + player_line(xy(0, 0), 0.0),
+                     {"intercept"}, 60, {"--no-noise", "--kick-off-wait", "4"});
     ASSERT_EQ(run.drill_status, 0) << run.drill_out << run.drill_err;
     ASSERT_GE(run.first_play_on_state, 5) << "the field stood in before_kick_off first";
     const std::vector<Sent> body = run.body_commands();
