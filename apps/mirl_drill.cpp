@@ -1,9 +1,10 @@
 // mirl_drill: the player's start-up, connection, cycle and world model with one chosen skill as
 // its top-level behaviour, to watch a skill alone on a field:
 //     mirl_drill [player options] [--limit N] DRILL [ARGS]
-// The skill starts in the first cycle of play (play_on, or for the drills that kick a set play one
-// of our set plays) in which the player knows its position and body direction and has read its
-// body sensor: a scene laid out while time stands is not yet play.
+// The skill starts in the first cycle of play (play_on, or for the drills that kick one of our set
+// plays) in which the player knows its position and body direction and has read its body sensor:
+// a scene laid out while time stands is not yet play. The team behaviours (forward, defender)
+// read the play mode themselves and start in any mode.
 // It prints "drill finished at cycle T" and exits 0 when the skill has finished, or "drill gave up
 // at cycle T" and exits 3 after N decided cycles (300 by default); game over and a silent server
 // end it as they end mirl_player.
@@ -146,9 +147,12 @@ struct Drill {
     // The skill goes for the ball: it starts only once the ball's position is determined (a ball
     // never seen reads as the centre spot, and the first decision would run for that).
     bool needs_ball = false;
-    // The skill kicks the ball or runs the team behaviour, and may start in a set play of ours
-    // (a kick there starts the play); every other drill waits for play_on.
+    // The skill kicks the ball, and may start in a set play of ours (a kick there starts the
+    // play); every other drill waits for play_on.
     bool takes_set_play = false;
+    // The skill is a team behaviour, which reads the play mode itself (before the kick-off it takes
+    // its base position): it starts in any mode.
+    bool any_mode = false;
     std::function<Soccer_Action*(const Field_Recog_Interface&)> make;
 };
 
@@ -162,14 +166,14 @@ bool our_set_play(Play_Mode m)
 // The drill may start in this play mode.
 bool drill_may_start(const Drill& drill, Play_Mode m)
 {
-    return m == Play_On_Mode || (drill.takes_set_play && our_set_play(m));
+    return drill.any_mode || m == Play_On_Mode || (drill.takes_set_play && our_set_play(m));
 }
 
-// The drills that kick or play as the team does.
-bool kicks_or_plays(const std::string& name)
+// The drills that kick.
+bool kicks(const std::string& name)
 {
-    static const std::vector<std::string> names = {"kick-to", "put-to", "hard-kick", "stop-ball", "keep", "dribble",
-                                                   "shoot",   "pass",   "safe-pass", "forward",   "defender"};
+    static const std::vector<std::string> names = {"kick-to", "put-to", "hard-kick", "stop-ball", "keep",
+                                                   "dribble", "shoot",  "pass",      "safe-pass"};
     for (const std::string& n : names) {
         if (n == name) {
             return true;
@@ -383,7 +387,8 @@ bool analyse(int argc, char** argv, Drill_Option_Analyser* options, Drill* drill
         if (!make_drill(words, drill)) {
             return false;
         }
-        drill->takes_set_play = kicks_or_plays(words[0]);
+        drill->takes_set_play = kicks(words[0]);
+        drill->any_mode = words[0] == "forward" || words[0] == "defender";
         return options->analyze(k, argv);
     }
     return false;
