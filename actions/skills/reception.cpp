@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/skills/self_and_ball_search.h"
 #include "actions/skills/skill_readings.h"
 #include "generic_library/debug_stream.h"
 #include "soccer_basic_lib/sserver_param.h"
@@ -214,8 +215,10 @@ Act_Receive_Ball::Act_Receive_Ball(const Field_Recog_Interface& fri, double tole
 
 bool Act_Receive_Ball::finished()
 {
+    // Only a ball whose position is determined is received: a stale coordinate of a ball out of
+    // sight may lie at the feet while the ball is far away.
     const D2_Vector ball = world().ball().coordinate();
-    if (ball.distance(world().self().coordinate()) <= tolerance_) {
+    if (world().ball().is_located() && ball.distance(world().self().coordinate()) <= tolerance_) {
         return true;
     }
     return Soccer_Action::finished();
@@ -224,6 +227,9 @@ bool Act_Receive_Ball::finished()
 Soccer_Command Act_Receive_Ball::get_command()
 {
     set_finished();
+    if (!world().ball().is_located()) {
+        return ball_search_step(world());
+    }
     refresh(world(), tolerance_, exact_, horizon_);
     return cache().command;
 }

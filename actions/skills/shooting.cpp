@@ -107,7 +107,7 @@ void plan_shot(const Field_Recog_Interface& fri, int accuracy, Command_Queue* qu
 bool ball_out_of_reach(const Field_Recog_Interface& fri)
 {
     const Located_Vector ball = fri.ball().coordinate();
-    return !ball.known() || D2_Vector(fri.self().coordinate()).distance(ball) > SServer_Param::kickable_distance();
+    return !fri.ball().is_located() || D2_Vector(fri.self().coordinate()).distance(ball) > SServer_Param::kickable_distance();
 }
 
 Soccer_Command shot_command(const Field_Recog_Interface& fri, int accuracy, bool* started, Command_Queue* queue)

@@ -12,6 +12,8 @@
 #include "actions/skills/interception.h"
 #include "actions/skills/kicks.h"
 #include "actions/skills/multi_step_kicks.h"
+#include "actions/skills/reception.h"
+#include "actions/skills/shooting.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/act_my_dribble.h"
 #include "team/team_predicates.h"
@@ -81,6 +83,23 @@ TEST(Unknown_Ball, InterceptionSearchesInsteadOfFinishing)
     }
 }
 
+// Reception likewise: received only when the ball is known at the feet, else a look for it.
+TEST(Unknown_Ball, ReceptionSearchesInsteadOfFinishing)
+{
+    for (const Ball_Case& c : ball_cases()) {
+        SCOPED_TRACE(c.what);
+        reset_reception_cache();
+        Skill_Scene s;
+        ball_at_the_feet(s, c);
+        Act_Receive_Ball receive(s.fri, -1.0, false, -1);
+        EXPECT_EQ(receive.finished(), c.located);
+        if (!c.located) {
+            const Soccer_Command command = receive.command();
+            EXPECT_EQ(command.kind(), Turn_Command) << command.text();
+        }
+    }
+}
+
 // Kicks: every kick command needs a known, kickable ball; without one there is no command at all.
 TEST(Unknown_Ball, KickCommandsNeedAKnownKickableBall)
 {
@@ -120,6 +139,8 @@ TEST(Unknown_Ball, BallSkillsAtTheFeetEndWhenTheBallIsUnknown)
         EXPECT_EQ(keep.finished(), !c.located);
         Act_My_Keep_Ball my_keep(s.fri, Degree(0.0));
         EXPECT_EQ(my_keep.finished(), !c.located);
+        Act_Shoot shoot(s.fri);
+        EXPECT_EQ(shoot.finished(), !c.located);
     }
 }
 
