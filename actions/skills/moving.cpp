@@ -140,6 +140,10 @@ bool Act_Go_To_Point::finished()
     if ((referee && referee->kind == Referee_Info::Goalie_Catch_Ball) || mode == Their_Goal_Kick_Mode) {
         return true;
     }
+    // Where a ball out of sight stood is no place to keep away from: the run goes on to its point.
+    if (!world().ball().is_located()) {
+        return false;
+    }
     const Located_Vector ball = world().ball().coordinate();
     if (referee && referee->kind == Referee_Info::Offside && mode == Their_Free_Kick_Mode && me.x() >= ball.x() - 2.0) {
         return true;

@@ -11,6 +11,7 @@
 #include "actions/skill_scene.h"
 #include "actions/skills/interception.h"
 #include "actions/skills/kicks.h"
+#include "actions/skills/moving.h"
 #include "actions/skills/multi_step_kicks.h"
 #include "actions/skills/reception.h"
 #include "actions/skills/shooting.h"
@@ -141,6 +142,21 @@ TEST(Unknown_Ball, BallSkillsAtTheFeetEndWhenTheBallIsUnknown)
         EXPECT_EQ(my_keep.finished(), !c.located);
         Act_Shoot shoot(s.fri);
         EXPECT_EQ(shoot.finished(), !c.located);
+    }
+}
+
+// The run to a point in the opponents' free kick ends once the agent comes within the set-play
+// distance of the ball (10.15 m), and only of a ball whose position is known.
+TEST(Unknown_Ball, SetPlayRunEndsOnlyByAKnownBall)
+{
+    for (const Ball_Case& c : ball_cases()) {
+        SCOPED_TRACE(c.what);
+        Skill_Scene s;
+        s.play_mode(Their_Free_Kick_Mode);
+        s.self_at(xy(0.0, 0.0), 0.0);
+        s.ball_at(xy(5.0, 0.0), xy(0.0, 0.0), c.accuracy);
+        Act_Go_To_Point run(s.fri, xy(-20.0, 0.0), 1.0, false, 100.0);
+        EXPECT_EQ(run.finished(), c.located);
     }
 }
 
