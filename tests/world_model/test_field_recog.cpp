@@ -17,6 +17,8 @@
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "world_model/field_recog.h"
+#include "world_model/field_recog_interface.h"
+#include "world_model/player_predicate.h"
 
 namespace {
 
@@ -1173,6 +1175,13 @@ TEST(Field_Recog, PlayersSentOffLeaveTheirTeam)
         EXPECT_EQ(now.teammate[2].coordinate.known, c.ours_on_field == 11 || c.self_sent_off != Not_Sent_Off);
         EXPECT_EQ(now.game_state.self_sent_off, c.self_sent_off);
         EXPECT_EQ(w.sent_off(), c.self_sent_off);
+        // The behaviours' lists and counts leave him out.
+        const Field_Recog_Interface fri(w);
+        const auto opponents = fri.players(Opponent_Predicate());
+        EXPECT_EQ(static_cast<int>(opponents.size()), c.theirs_on_field);
+        EXPECT_EQ(fri.opponent_team().players_on_field(), c.theirs_on_field);
+        EXPECT_EQ(fri.our_team().players_on_field(), c.ours_on_field);
+        EXPECT_EQ(fri.opponent_team().sent_off(5), c.their_5_off);
     }
 }
 
