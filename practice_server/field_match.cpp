@@ -256,9 +256,12 @@ void Field_Match::carry_out(int slot, const Field_Command& c, std::vector<Field_
         }
         break;
     case K::Catch:
-        if (take_body_flag(p) && Field_Physics::catch_ball(state_, p, c.a) == Field_Physics::Catch_Result::Caught) {
-            ++p.counters.catch_;
-            Field_Referee::on_catch(state_, slot);
+        if (take_body_flag(p)) {
+            const Field_Vector at = state_.ball.pos;
+            if (Field_Physics::catch_ball(state_, p, c.a) == Field_Physics::Catch_Result::Caught) {
+                ++p.counters.catch_;
+                Field_Referee::on_catch(state_, slot, at);
+            }
         }
         break;
     case K::Tackle:

@@ -90,6 +90,11 @@ Field_Vector velocity_noise(const Field_Vector& v, double rand, Field_Random& ra
 
 }  // namespace
 
+Field_Vector held_ball_position(const Field_Player& goalie)
+{
+    return goalie.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, goalie.body);
+}
+
 double dash_direction_factor(double direction)
 {
     const double a = std::fabs(normalize_degrees(std::rint(direction)));  // 0..180
@@ -184,7 +189,7 @@ bool move(Field_State& s, Field_Player& p, double x, double y)
     p.acc = {};
     if (goalie_holding) {
         ++p.moves_after_catch;
-        s.ball.pos = p.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, p.body);
+        s.ball.pos = held_ball_position(p);
     }
     return true;
 }
@@ -209,6 +214,7 @@ Catch_Result catch_ball(Field_State& s, Field_Player& p, double direction)
     }
     p.body = normalize_degrees(rel.direction());
     p.vel = {};
+    s.ball.pos = held_ball_position(p);
     s.ball.vel = {};
     s.ball.acc = {};
     s.ball_held = true;
@@ -297,7 +303,7 @@ void move_objects(Field_State& s, Field_Random& random)
     }
     if (s.ball_held && s.holder_slot >= 0) {
         const Field_Player& g = s.players[s.holder_slot];
-        s.ball.pos = g.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, g.body);
+        s.ball.pos = held_ball_position(g);
         s.ball.vel = {};
     }
 }

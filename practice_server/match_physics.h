@@ -42,6 +42,9 @@ enum class Catch_Result : std::uint8_t {
     Caught,   // the ball lay in the catch area: the goalie holds it
 };
 
+// Where a goalie holds the caught ball: at his feet, touching him along his body direction.
+Field_Vector held_ball_position(const Field_Player& goalie);
+
 // The power a dash direction keeps: 1 at 0 degrees, 0.4 at +-90, 0.7 at 180, linear in between.
 double dash_direction_factor(double direction);
 

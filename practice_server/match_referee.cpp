@@ -316,10 +316,9 @@ bool is_back_pass(const Field_State& s, int slot)
     return false;
 }
 
-void on_catch(Field_State& s, int slot)
+void on_catch(Field_State& s, int slot, Field_Vector at)
 {
     const Field_Side side = s.players[slot].side;
-    const Field_Vector at = s.ball.pos;
     if (!in_penalty_area(at, side)) {
         call_foul(s, Mode_Kind::Catch_Fault, side, at);
         return;
@@ -378,7 +377,7 @@ void on_tackle(Field_State& s, int slot, bool reached, Field_Random& random)
     if (s.mode.kind == Mode_Kind::Play_On) {
         for (int i = 0; i < FIELD_PLAYERS; ++i) {
             const Field_Player& o = s.players[i];
-            const bool dashing = o.last_dash_time >= s.time - 1;
+            const bool dashing = o.last_dash_time >= 0 && o.last_dash_time >= s.time - 1;
             const bool could_kick = (s.ball.pos - o.pos).length() <= Field_Physics::KICKABLE_DISTANCE;
             if (!o.playing() || o.side == t.side || !dashing || !could_kick || !tackle_charges(s, slot, i)) {
                 continue;

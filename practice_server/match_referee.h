@@ -76,9 +76,10 @@ void send_off(Field_State& s, int slot);
 // A kick attempt by `slot` (whether or not it reached the ball): a marked player trying to play
 // the ball within 2.5 m is offside.
 bool check_offside_attempt(Field_State& s, int slot);
-// A catch by the goalie in `slot`: catch_fault outside his penalty area, back_pass when a
-// team-mate touched the ball last, else goalie_catch_ball and a free kick for his side.
-void on_catch(Field_State& s, int slot);
+// A catch by the goalie in `slot` of the ball that lay at `at`: catch_fault outside his penalty
+// area, back_pass when a team-mate touched it last (the ball rests at `at` for both), else
+// goalie_catch_ball and a free kick for his side.
+void on_catch(Field_State& s, int slot, Field_Vector at);
 // Whether a catch by the goalie in `slot` now takes a team-mate's pass: the last toucher, not
 // counting touches in this step nor the goalie's own after an opponent's, is a team-mate.
 bool is_back_pass(const Field_State& s, int slot);
