@@ -235,7 +235,8 @@ double tackle_probability(double x, double y)
 bool tackle(Field_State& s, Field_Player& p, double power, Field_Random& random)
 {
     p.tackle_steps = TACKLE_CYCLES;
-    if (!mode_allows_kick(s.mode)) {
+    const bool mate_holds = s.ball_held && s.holder_slot >= 0 && s.players[s.holder_slot].side == p.side;
+    if (!mode_allows_kick(s.mode) || mate_holds) {
         return false;
     }
     const Field_Vector to_ball = s.ball.pos - p.pos;

@@ -72,7 +72,8 @@ Catch_Result catch_ball(Field_State& s, Field_Player& p, double direction);
 double tackle_probability(double x, double y);
 // tackle: with that chance (drawn from `random` even without noise) the ball is accelerated by
 // power (clamped 0..100) x 0.027 x (1 - 0.5 x |ball direction| / 180) along the body, plus kick
-// noise, and a goalie's hold ends. The tackler stands for 10 steps. True when it reached the ball.
+// noise, and an opposing goalie's hold ends (a team-mate's hold makes it fail). The tackler stands
+// for 10 steps. True when it reached the ball.
 bool tackle(Field_State& s, Field_Player& p, double power, Field_Random& random);
 
 // Applies each player's stored turn, neck turn and dash (acceleration and stamina: the dash costs
