@@ -49,7 +49,7 @@ void forget_taker(Field_State& s)
     s.no_goal_until_touch = false;
 }
 
-// A foul stoppage against the side of `slot`: the ball rests at `at`, 30 steps follow.
+// A foul stoppage against a side: the ball rests at `at`, the pause of the mode follows.
 void call_foul(Field_State& s, Mode_Kind kind, Field_Side at_fault, Field_Vector at)
 {
     clear_offside_marks(s);
@@ -57,8 +57,8 @@ void call_foul(Field_State& s, Mode_Kind kind, Field_Side at_fault, Field_Vector
     change_mode(s, {kind, at_fault});
 }
 
-// The counter of the end summary a call word adds to, or nullptr; `side` gets the side letter's.
-int* call_counter(Field_State& s, const std::string& word, Field_Side& side)
+// The counter of the end summary a call word ("back_pass_l", "red_card_r_5") adds to, or nullptr.
+int* call_counter(Field_State& s, const std::string& word)
 {
     static const struct {
         const char* stem;
@@ -76,7 +76,6 @@ int* call_counter(Field_State& s, const std::string& word, Field_Side& side)
             if (letter != 'l' && letter != 'r') {
                 return nullptr;
             }
-            side = letter == 'l' ? Field_Side::Left : Field_Side::Right;
             return &(s.calls[letter == 'l' ? 0 : 1].*c.counter);
         }
     }
@@ -97,8 +96,7 @@ void record_capacity_at_half_end(Field_State& s)
 void announce(Field_State& s, const std::string& word)
 {
     s.announcements.push_back(word);
-    Field_Side side = Field_Side::Left;
-    if (int* counter = call_counter(s, word, side)) {
+    if (int* counter = call_counter(s, word)) {
         ++*counter;
     }
 }
@@ -567,11 +565,12 @@ void after_step(Field_State& s, const Match_Times& times, bool with_two_teams, F
     const Mode_Kind k = s.mode.kind;
     const bool time_runs = k != Mode_Kind::Before_Kick_Off && k != Mode_Kind::Goal && !s.mode.is_foul_stoppage() &&
                            k != Mode_Kind::Time_Over;
+    ++s.mode_steps;
+    // Touches by running into the ball belong to the step that moved the objects, before time + 1.
+    check_collision_touches(s);
     if (time_runs) {
         ++s.time;
     }
-    ++s.mode_steps;
-    check_collision_touches(s);
     check_held_ball(s);
     end_stoppage(s, random);
     check_ball_out(s);

@@ -317,6 +317,18 @@ TEST(MatchRules, BackPassAndIndirectFreeKick)
     EXPECT_EQ(joined(f.heard), "back_pass_l indirect_free_kick_r play_on goal_kick_l");
     EXPECT_EQ(f.state().score[1], 0);
     EXPECT_EQ(f.match.summary()[1], "calls l free_kick_fault 0 back_pass 1 catch_fault 0 foul_charge 0 yellow_card 0 red_card 0 catch 0");
+
+    // A team-mate running into the ball touches it in that step: the catch in the next cycle is a
+    // back pass too.
+    Test_Field g(2, 2, "play_on", {-45.0, 0.0});
+    g.left(2).pos = {-44.3, 0.0};
+    g.left(2).body = 180.0;
+    g.left(1).pos = {-46.0, 0.0};
+    g.command(L, 2, "(dash 100)");
+    g.step();
+    EXPECT_EQ(g.state().last_touch_slot, player_slot(L, 2));
+    g.command(L, 1, "(catch 0)");
+    EXPECT_EQ(joined(g.heard), "back_pass_l");
 }
 
 // Which earlier touch makes a catch a back pass: the last toucher not counting touches in the
