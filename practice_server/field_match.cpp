@@ -445,7 +445,13 @@ std::vector<std::string> Field_Match::summary() const
                 continue;
             }
             capacity += " | " + std::to_string(n);
-            for (const double left : p.capacity_at_half_end) {
+            for (int half = 1; half <= 2; ++half) {
+                double left = p.capacity_at_half_end[half - 1];
+                // A match stopped early ends the half being played.
+                if (left < 0.0 && half == state_.half && started_ && p.present &&
+                    state_.mode.kind != Mode_Kind::Before_Kick_Off) {
+                    left = p.capacity;
+                }
                 capacity += left < 0.0 ? std::string(" -") : " " + std::to_string(std::lround(left));
             }
         }

@@ -558,6 +558,7 @@ TEST(MatchRules, StaminaCapacityOverAHalf)
         ASSERT_EQ(p.capacity, capacity) << "step " << k;
     }
     EXPECT_EQ(f.state().mode.word(), "before_kick_off");
+    EXPECT_EQ(f.match.summary()[2], "capacity l | 1 130600 - | 2 0 -");
     EXPECT_EQ(p.capacity_at_half_end[0], 0.0);
     EXPECT_EQ(f.left(1).capacity_at_half_end[0], 130600.0);
     EXPECT_LT(p.effort, 1.0);
@@ -568,7 +569,7 @@ TEST(MatchRules, StaminaCapacityOverAHalf)
     EXPECT_EQ(p.capacity, 130600.0);
     EXPECT_EQ(p.effort, 1.0);
     EXPECT_EQ(p.recovery, 1.0);
-    EXPECT_EQ(f.match.summary()[2], "capacity l | 1 130600 - | 2 0 -");
+    EXPECT_EQ(f.match.summary()[2], "capacity l | 1 130600 130600 | 2 0 130600");  // stopped here
 
     // A kick-off after a goal restores nothing.
     p.stamina = 100.0;
