@@ -9,6 +9,8 @@ namespace Field_Referee {
 
 inline constexpr double PITCH_HALF_LENGTH = FIELD_HALF_LENGTH;
 inline constexpr double PITCH_HALF_WIDTH = FIELD_HALF_WIDTH;
+inline constexpr double PENALTY_AREA_LENGTH = ::PENALTY_AREA_LENGTH;
+inline constexpr double PENALTY_AREA_HALF_WIDTH = ::PENALTY_AREA_HALF_WIDTH;
 inline constexpr double GOAL_HALF_WIDTH = 7.01;
 inline constexpr double OUT_MARGIN = 0.085;  // the ball is out when its whole body crossed the line
 inline constexpr double SET_PLAY_DISTANCE = 9.15;
