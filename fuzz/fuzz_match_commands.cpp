@@ -1,6 +1,7 @@
 // Fuzz target: the practice field's command reader and its registration must survive any byte
 // string, and a field fed with it keeps stepping: one waiting for its kick-off, and one in play
 // with both goalies and two field players at the ball (catches, tackles, fouls, faults).
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -56,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           {Field_Side::Right, 2, {-44.6, 0.0}, 0.0, 8000.0, 130600.0}};
     play.scene.taker_number = 2;
     Field_Match field(play);
-    int slots[4];
-    for (int i = 0; i < 4; ++i) {
-        slots[i] = field.register_player(i % 2 == 0 ? (i < 2 ? "(init A (version 7.08) (goalie))" : "(init B (version 7.08) (goalie))")
-                                                    : (i < 2 ? "(init A (version 7.08))" : "(init B (version 7.08))"))
-                       .slot;
+    const std::array<const char*, 4> inits = {"(init A (version 7.08) (goalie))", "(init A (version 7.08))",
+                                              "(init B (version 7.08) (goalie))", "(init B (version 7.08))"};
+    std::array<int, 4> slots{};
+    for (std::size_t i = 0; i < inits.size(); ++i) {
+        slots[i] = field.register_player(inits[i]).slot;
     }
     for (int i = 0; i < 12; ++i) {
         for (const int slot : slots) {
