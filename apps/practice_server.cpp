@@ -59,7 +59,7 @@ void usage(std::ostream& out)
            "  kick-off, --step-ms (default 100) the cycle length, --seed (default 1) every random\n"
            "  draw; --no-noise makes the physics exact; --fullstate sends the truth to every player;\n"
            "  --scene FILE starts from a given situation; --record FILE writes the session.\n"
-           "  At the end one summary line per team goes to standard output.\n"
+           "  At the end three summary lines per team go to standard output.\n"
            "script lines ('#' starts a comment; {T} in a text is the cycle number):\n"
            "  at CYCLE MS TEXT | every FIRST LAST MS TEXT | sense_body FIRST LAST | see FIRST LAST MS\n"
            "  referee CYCLE WORD | silent CYCLE | parameters | init_reply TEXT | reconnect_reply TEXT\n"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "practice_server/match_commands.h"
@@ -86,6 +87,10 @@ TEST(MatchCommands, Parser)
         {"((dash 10))", 0, "illegal_command_form"},
         {"(bye)", 1, ""},
         {"(tackle 50)", 1, ""},
+        {"(tackle)", 0, "illegal_command_form"},
+        {"(tackle 50 on)", 0, "illegal_command_form"},
+        {"(catch -30)(tackle -20)", 2, ""},
+        {"(catch)", 0, "illegal_command_form"},
         {std::string("(turn 10)\0(dash 5)", 18), 1, ""},
     };
     for (const auto& c : cases) {
@@ -100,6 +105,10 @@ TEST(MatchCommands, Parser)
     EXPECT_EQ(p.commands[1].width, View_Width_Kind::Narrow);
     EXPECT_EQ(p.commands[1].quality, View_Quality_Kind::High);
     EXPECT_EQ(p.commands[2].message, "a b");
+    const Parsed_Commands t = parse_commands("(tackle -20.5)");
+    ASSERT_EQ(t.commands.size(), 1u);
+    EXPECT_EQ(t.commands[0].kind, Field_Command_Kind::Tackle);
+    EXPECT_EQ(t.commands[0].a, -20.5);
 }
 
 class Match_Run {
@@ -206,8 +215,14 @@ TEST(MatchServer, ShortMatchWithBadInput)
     p.send("(bye)");
     run->join();
     const std::vector<std::string> summary = run->server.match().summary();
-    ASSERT_EQ(summary.size(), 2u);
+    // Per team: the body commands, the calls, and the capacity left at the end of both halves (nobody
+    // dashed, so nobody recovered any stamina).
+    ASSERT_EQ(summary.size(), 6u);
     EXPECT_EQ(summary[0].rfind("team l \"A\" score 0 | 1 body 0 dropped 0 | 2 body 1 dropped 0 |", 0), 0u) << summary[0];
+    EXPECT_EQ(summary[1], "calls l free_kick_fault 0 back_pass 0 catch_fault 0 foul_charge 0 yellow_card 0 red_card 0 catch 0");
+    EXPECT_EQ(summary[2].rfind("capacity l | 1 130600 130600 | 2 130600 130600 | 3 130600 130600 |", 0), 0u) << summary[2];
+    EXPECT_EQ(summary[3].rfind("team r \"B\" score 0 | 1 body 0 dropped 0", 0), 0u) << summary[3];
+    EXPECT_EQ(summary[5], "capacity r | 1 130600 130600");
     run.reset();
 
     // The recording: every datagram of every player; the truth under its own direction word,
@@ -254,9 +269,34 @@ TEST(MatchServer, CommandLine)
     std::remove(scene.c_str());
 }
 
+// "(hear 27 referee free_kick_fault_l)", "(hear 90 referee yellow_card_r_4)": a referee call the
+// practice field makes by today's rules (faults, back pass, fouls, cards).
+bool is_call_of_todays_rules(const std::string& text)
+{
+    const std::string referee = " referee ";
+    const auto at = text.find(referee);
+    if (text.rfind("(hear ", 0) != 0 || at == std::string::npos || text.back() != ')') {
+        return false;
+    }
+    const std::string word = text.substr(at + referee.size(), text.size() - at - referee.size() - 1);
+    for (const char* stem : {"free_kick_fault_", "back_pass_", "catch_fault_", "indirect_free_kick_", "foul_charge_"}) {
+        if (word == stem + std::string("l") || word == stem + std::string("r")) {
+            return true;
+        }
+    }
+    for (const char* card : {"yellow_card_", "red_card_"}) {
+        const std::string c = card;
+        if (word.rfind(c, 0) == 0 && word.size() > c.size() + 2 && (word[c.size()] == 'l' || word[c.size()] == 'r') &&
+            word[c.size() + 1] == '_') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A practice match of 11 + 11 mirl_player processes (the team behaviour) runs to time_over:
 // every player ends on "Game is Over" with status 0, the server prints the summary, and the
-// recording reads in mirl_replay without an unknown format.
+// recording reads in mirl_replay without an unknown format (but for the calls of today's rules).
 TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
 {
     const std::string record = temp_file("match");
@@ -288,6 +328,8 @@ TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
     EXPECT_EQ(server.exit_status(), 0) << server.err();
     EXPECT_NE(server.out().find("team l \"Probe\" score "), std::string::npos) << server.out();
     EXPECT_NE(server.out().find("team r \"Other\" score "), std::string::npos) << server.out();
+    EXPECT_NE(server.out().find("\ncalls l free_kick_fault "), std::string::npos) << server.out();
+    EXPECT_NE(server.out().find("\ncapacity r | 1 "), std::string::npos) << server.out();
 
     const Session_Log log = Session_Log::read_file(record);
     EXPECT_EQ(log.tags().size(), 22u);
@@ -300,7 +342,14 @@ TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
         Child_Process replay(program_path("mirl_replay"), {"--without-fullstate", record, tag});
         ASSERT_TRUE(replay.wait(60000));
         EXPECT_EQ(replay.exit_status(), 0) << replay.err();
-        EXPECT_EQ(replay.err().find("Unknown format"), std::string::npos) << replay.err().substr(0, 2000);
+        // The recording reads without an unknown format, but for the referee's calls of today's
+        // rules, which the player's hear reader does not know (yet) and reports.
+        std::istringstream err(replay.err());
+        for (std::string line; std::getline(err, line);) {
+            if (line.rfind("Unknown format: [", 0) == 0) {
+                EXPECT_TRUE(is_call_of_todays_rules(line.substr(17, line.size() - 18))) << line;
+            }
+        }
         EXPECT_GT(replay.out().size(), 0u);
     }
     std::remove(record.c_str());
