@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "practice_server/match_commands.h"
@@ -269,34 +268,9 @@ TEST(MatchServer, CommandLine)
     std::remove(scene.c_str());
 }
 
-// "(hear 27 referee free_kick_fault_l)", "(hear 90 referee yellow_card_r_4)": a referee call the
-// practice field makes by today's rules (faults, back pass, fouls, cards).
-bool is_call_of_todays_rules(const std::string& text)
-{
-    const std::string referee = " referee ";
-    const auto at = text.find(referee);
-    if (text.rfind("(hear ", 0) != 0 || at == std::string::npos || text.back() != ')') {
-        return false;
-    }
-    const std::string word = text.substr(at + referee.size(), text.size() - at - referee.size() - 1);
-    for (const char* stem : {"free_kick_fault_", "back_pass_", "catch_fault_", "indirect_free_kick_", "foul_charge_"}) {
-        if (word == stem + std::string("l") || word == stem + std::string("r")) {
-            return true;
-        }
-    }
-    for (const char* card : {"yellow_card_", "red_card_"}) {
-        const std::string c = card;
-        if (word.rfind(c, 0) == 0 && word.size() > c.size() + 2 && (word[c.size()] == 'l' || word[c.size()] == 'r') &&
-            word[c.size() + 1] == '_') {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A practice match of 11 + 11 mirl_player processes (the team behaviour) runs to time_over:
 // every player ends on "Game is Over" with status 0, the server prints the summary, and the
-// recording reads in mirl_replay without an unknown format (but for the calls of today's rules).
+// recording reads in mirl_replay without an unknown format.
 TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
 {
     const std::string record = temp_file("match");
@@ -342,14 +316,7 @@ TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
         Child_Process replay(program_path("mirl_replay"), {"--without-fullstate", record, tag});
         ASSERT_TRUE(replay.wait(60000));
         EXPECT_EQ(replay.exit_status(), 0) << replay.err();
-        // The recording reads without an unknown format, but for the referee's calls of today's
-        // rules, which the player's hear reader does not know (yet) and reports.
-        std::istringstream err(replay.err());
-        for (std::string line; std::getline(err, line);) {
-            if (line.rfind("Unknown format: [", 0) == 0) {
-                EXPECT_TRUE(is_call_of_todays_rules(line.substr(17, line.size() - 18))) << line;
-            }
-        }
+        EXPECT_EQ(replay.err().find("Unknown format"), std::string::npos) << replay.err().substr(0, 2000);
         EXPECT_GT(replay.out().size(), 0u);
     }
     std::remove(record.c_str());
