@@ -82,6 +82,13 @@ one_match() {
     echo "match $seed: no report: $(head -c 300 "$base/report.err")"
     return 1
   fi
+  match_figures "$seed" "$base"
+}
+
+# The line of one match from BASE/report.txt (mirl_report on its game log) and BASE/field.out
+# (the practice field's output).
+match_figures() {
+  local seed=$1 base=$2
   # Figures from the report; the field's own "calls" and "capacity" summary lines win where the
   # field prints them.
   awk -v seed="$seed" '
@@ -101,9 +108,9 @@ one_match() {
         if (w[1] ~ /^foul_/) fouls[side] += w[2]
       }
     }
-    FILENAME ~ /report.txt$/ && /^Stamina and capacity/ { in_cap = 1; next }
+    FILENAME ~ /report.txt$/ && /^  tag +stamina 1 +capacity 1/ { in_cap = 1; next }
     FILENAME ~ /report.txt$/ && in_cap && $1 ~ /^[LR][0-9]+$/ { side = tolower(substr($1, 1, 1)); cap[side, 1, $1] = $3; cap[side, 2, $1] = $5; next }
-    FILENAME ~ /report.txt$/ && in_cap && $1 !~ /^[LR][0-9]+$/ && $1 != "tag" { in_cap = 0 }
+    FILENAME ~ /report.txt$/ && in_cap { in_cap = 0 }
     FILENAME ~ /field.out$/ && $1 == "calls" {
       side = $2; field_calls[side] = 1
       for (i = 3; i < NF; i += 2) {
@@ -134,6 +141,10 @@ one_match() {
 if [ "${1:-}" = "--one-match" ]; then
   shift
   one_match "$@"
+  exit $?
+elif [ "${1:-}" = "--match-figures" ]; then
+  shift
+  match_figures "$@"
   exit $?
 fi
 
@@ -203,14 +214,34 @@ echo "$matches matches of $cycles cycles ($step_ms ms), $jobs at a time; left: $
 echo "game logs and outputs: $out"
 remote=()
 [ -n "$sshloginfile" ] && remote=(--sshloginfile "$sshloginfile")
-# parallel runs in the foreground: Ctrl-C reaches it and every match, and each match stops its
-# field and teams. A line per match as it ends (parallel prints a job's output when it ends).
+# GNU parallel prints a match's line when it ends; the lines go to the results file and are shown
+# as they come. Ctrl-C or SIGTERM: parallel passes SIGTERM to every match, and each match stops
+# its teams and its field.
 parallel --will-cite --jobs "$jobs" "${remote[@]}" --halt never \
   "$root/scripts/evaluate.sh" --one-match {} "$cycles" "$step_ms" "$players" "$left" "$right" "$out" \
-  ::: $(seq 1 "$matches") | tee -a "$results"
-status=${PIPESTATUS[0]}
+  ::: $(seq 1 "$matches") >"$results" 2>"$out/parallel.err" &
+parallel_pid=$!
+tail -n +1 -s 0.2 --pid="$parallel_pid" -f "$results" &
+tail_pid=$!
+on_interrupt() {
+  trap - INT TERM HUP
+  echo "interrupted: stopping every match"
+  kill -TERM "$parallel_pid" 2>/dev/null
+  wait "$parallel_pid" 2>/dev/null
+  kill "$tail_pid" 2>/dev/null
+  wait "$tail_pid" 2>/dev/null
+  echo "the results so far: $results"
+  exit 130
+}
+trap on_interrupt INT TERM HUP
+wait "$parallel_pid"
+status=$?
+wait "$tail_pid"
+trap - INT TERM HUP
+cat "$out/parallel.err" >&2
 if [ "$status" -gt 100 ]; then
-  echo "evaluation interrupted"
+  # parallel itself was stopped (a Ctrl-C that reached it first): the matches were stopped too.
+  echo "evaluation interrupted; the results so far: $results"
   exit 130
 fi
 
