@@ -1,5 +1,5 @@
 // Game_Log_Writer: the practice field's game log in the text format "ULG6" that the real server
-// writes and viewers replay (gzip-compressed when the file name ends in ".gz").
+// writes (gzip-compressed when the file name ends in ".gz").
 #pragma once
 
 #include <cstdint>

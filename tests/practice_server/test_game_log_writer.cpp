@@ -174,6 +174,75 @@ TEST(GameLogWriter, ShowLineReadsBack)
         << line;
 }
 
+// The form of a line with every number replaced by N and every state word by H.
+std::string form_of(const std::string& line)
+{
+    static const std::regex hex("0x[0-9a-f]+");
+    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e-?[0-9]+)?)");
+    return std::regex_replace(std::regex_replace(line, hex, "H"), number, "N");
+}
+
+// The forms of a show's parts: the ball "((b) N N N N)" and each player "((l N) N H ... (c ...))".
+std::set<std::string> show_forms(const std::string& show)
+{
+    std::set<std::string> forms;
+    const std::string f = form_of(show.substr(0, show.find('\n')));
+    for (std::size_t at = f.find(" (("); at != std::string::npos;) {
+        const std::size_t next = f.find(" ((", at + 1);
+        // The last part ends with the show's own closing parenthesis.
+        const std::size_t end = next == std::string::npos ? f.size() - 1 : next;
+        forms.insert(f.substr(at + 1, end - at - 1));
+        at = next;
+    }
+    return forms;
+}
+
+// A show, play-mode and team line of the field have the same form as the real server's.
+TEST(GameLogWriter, LinesHaveTheFormOfTheRealServersLogs)
+{
+    std::string real, error;
+    ASSERT_TRUE(read_file_maybe_gzip(REAL_LOG, real, error)) << error;
+    const std::size_t show_at = real.find("\n(show ") + 1;
+    const std::string real_show = real.substr(show_at, real.find('\n', show_at) - show_at);
+
+    Field_State s;
+    s.time = 1;
+    s.mode.kind = Mode_Kind::Kick_Off;
+    s.team_names = {"Ours", "Them"};
+    for (const int slot : {0, 1, 11, 12}) {
+        Field_Player& p = s.players[static_cast<std::size_t>(slot)];
+        p.present = true;
+        p.side = slot < 11 ? Field_Side::Left : Field_Side::Right;
+        p.number = slot % 11 + 1;
+        p.goalie = p.number == 1;
+        p.pos = {-13.0738, -0.2908};
+        p.body = 7.395;
+        p.stamina = 7510.25;
+        p.effort = 0.902142;
+        p.counters.turn = 32;
+    }
+    const std::string ours = Game_Log_Writer::show_line(s, {});
+    std::set<std::string> real_forms = show_forms(real_show);
+    const std::set<std::string> our_forms = show_forms(ours);
+    EXPECT_EQ(our_forms.size(), 3u);  // the ball, and one form for each side's players
+    for (const std::string& f : our_forms) {
+        EXPECT_EQ(real_forms.count(f), 1u) << f << "\n" << ours;
+    }
+    EXPECT_EQ(form_of(ours.substr(0, ours.find(" (("))), form_of(real_show.substr(0, real_show.find(" (("))));
+
+    const std::string path = ::testing::TempDir() + "mirl_writer_form_" + std::to_string(::getpid()) + ".rcg";
+    {
+        Game_Log_Writer w;
+        ASSERT_TRUE(w.open(path, Game_Log_Settings{}, error)) << error;
+        w.write_step(s);
+    }
+    std::string text;
+    ASSERT_TRUE(read_file_maybe_gzip(path, text, error)) << error;
+    std::remove(path.c_str());
+    EXPECT_NE(text.find("\n(playmode 1 kick_off_l)\n(team 1 Ours Them 0 0)\n(show 1 "), std::string::npos);
+    EXPECT_NE(real.find("\n(playmode 1 kick_off_l)\n(team 1 Ours Them 0 0)\n(show 1 "), std::string::npos);
+}
+
 // ".gz" gives a gzip file, anything else plain text; both read back the same.
 TEST(GameLogWriter, CompressedAndPlainFiles)
 {
