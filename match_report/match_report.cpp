@@ -581,8 +581,11 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
             p.final_pos = tp.pos;
             p.stamina = tp.stamina;
             for (std::size_t h = 0; h < 2; ++h) {
-                // The last cycle of the half; a record that stops before it leaves the half open.
-                if (ends[h] >= 0 && c.time <= ends[h] && r.last_cycle >= ends[h]) {
+                // The last cycle of the half: before the half-time call (its clock stands while
+                // the kick-off of the second half restores everybody), up to the end of the
+                // match; a record that stops before it leaves the half open.
+                const bool in_half = h == 0 ? c.time < ends[h] : c.time <= ends[h];
+                if (ends[h] >= 0 && in_half && r.last_cycle >= ends[h]) {
                     p.half_stamina[h] = tp.stamina;
                     p.half_capacity[h] = tp.capacity;
                 }

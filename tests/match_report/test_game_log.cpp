@@ -236,7 +236,8 @@ TEST_P(RealGameLogs, ReportAgreesWithTheFile)
         auto it = k.at_time.upper_bound(t);
         return std::prev(it)->second;
     };
-    const auto half1 = last_up_to(GetParam().half_cycles);
+    // The end of the first half: the last show before the half-time call.
+    const auto half1 = last_up_to(GetParam().half_cycles - 1);
     const auto half2 = last_up_to(2 * GetParam().half_cycles);
     for (const Report_Player& p : r.players) {
         const std::size_t slot = static_cast<std::size_t>(p.side * 11 + p.number - 1);
