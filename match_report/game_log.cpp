@@ -321,10 +321,11 @@ bool read_game_log(std::string_view text, Game_Log& log, std::string& error)
             }
         } else if (head == "playmode") {
             int time = 0;
-            const std::string_view word = c.word();
-            std::from_chars(word.data(), word.data() + word.size(), time);
+            if (!c.integer(time)) {
+                return fail("bad playmode line");
+            }
             const std::string_view m = c.word();
-            if (word.empty() || m.empty() || !c.take(')') || !c.at_end()) {
+            if (m.empty() || !c.take(')') || !c.at_end()) {
                 return fail("bad playmode line");
             }
             mode = std::string(m);

@@ -315,6 +315,7 @@ TEST(GameLogReader, DamagedLogs)
         {"ULG6\n(show 1 ((b) 0 0 0 0) ((l 2) 0 0x1 0 0 0 0 0 0 (c 1 x)))\n", "bad counters"},
         {"ULG6\n(team 1 A B 0)\n", "line 2: bad team line"},
         {"ULG6\n(playmode 1)\n", "bad playmode line"},
+        {"ULG6\n(playmode x play_on)\n", "bad playmode line"},
         {"ULG6\n(server_param (a 1)(b \"x)\n", "bad server_param line"},
         {"ULG6\n(bogus 1)\n", "unknown line"},
         {"ULG6\nshow 1\n", "a line must be a list"},
