@@ -335,10 +335,24 @@ TEST(GameLogReader, DamagedLogs)
 // truncated file (compressed or not).
 TEST(GameLogReader, CommandLine)
 {
-    Child_Process ok(program_path("mirl_report"), {SHORT});
+    const std::string svg = ::testing::TempDir() + "mirl_game_log_" + std::to_string(::getpid()) + ".svg";
+    Child_Process ok(program_path("mirl_report"), {SHORT, "--svg", svg});
     ASSERT_TRUE(ok.wait(60000));
     EXPECT_EQ(ok.exit_status(), 0) << ok.err();
     EXPECT_NE(ok.out().find("Score: Ours 1 - 1 Them\n"), std::string::npos) << ok.out();
+    EXPECT_NE(ok.out().find("picture: " + svg), std::string::npos) << ok.out();
+    std::ifstream picture(svg);
+    std::ostringstream drawn;
+    drawn << picture.rdbuf();
+    // One disc and one ring per player, the title with the score.
+    std::size_t discs = 0;
+    for (std::size_t at = drawn.str().find("class=\"final\""); at != std::string::npos;
+         at = drawn.str().find("class=\"final\"", at + 1)) {
+        ++discs;
+    }
+    EXPECT_EQ(discs, 22u);
+    EXPECT_NE(drawn.str().find("<title>Ours 1 - 1 Them</title>"), std::string::npos);
+    std::remove(svg.c_str());
 
     // The first 300 kB of the compressed full match, and a plain log cut in the middle of a show.
     const std::string cut_gz = ::testing::TempDir() + "mirl_cut.rcg.gz";
