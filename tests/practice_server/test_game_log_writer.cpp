@@ -285,4 +285,24 @@ TEST(GameLogWriter, CompressedAndPlainFiles)
     EXPECT_NE(error.find("cannot write"), std::string::npos);
 }
 
+// The field's command line: a game log that cannot be written stops it before it listens.
+TEST(GameLogWriter, FieldCommandLine)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--match", "--port", "0", "--game-log", "/nonexistent_dir/x.rcg.gz"}, 2, "cannot write /nonexistent_dir/x.rcg.gz"},
+        {{"--match", "--port", "0", "--game-log"}, 1, "bad or incomplete option --game-log"},
+    };
+    for (const auto& c : cases) {
+        Child_Process p(program_path("practice_server"), c.args);
+        ASSERT_TRUE(p.wait(30000));
+        EXPECT_EQ(p.exit_status(), c.status) << c.message;
+        EXPECT_NE(p.err().find(c.message), std::string::npos) << p.err();
+        EXPECT_EQ(p.out().find("listening"), std::string::npos);
+    }
+}
+
 }  // namespace
