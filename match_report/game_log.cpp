@@ -491,7 +491,9 @@ Match_Record game_log_record(const Game_Log& log)
         }
     }
     // The referee's words; a goal carries the new score of the side that scored.
-    for (const auto& [time, mode] : log.playmodes) {
+    for (const auto& playmode : log.playmodes) {
+        const int time = playmode.first;
+        const std::string& mode = playmode.second;
         std::string word = mode;
         if (mode == "goal_l" || mode == "goal_r") {
             const std::size_t side = mode.back() == 'l' ? 0 : 1;
