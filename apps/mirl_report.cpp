@@ -1,11 +1,12 @@
 // mirl_report: the match report of a recorded session with full state (a practice match or a
-// real one), and optionally its picture as SVG.
+// real one) or of a game log (.rcg, plain or gzip-compressed), and optionally its picture as SVG.
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "match_report/game_log.h"
 #include "match_report/match_report.h"
 #include "match_report/match_svg.h"
 
@@ -13,10 +14,11 @@ namespace {
 
 void usage(std::ostream& out)
 {
-    out << "usage: mirl_report SESSION_FILE [--svg FILE] [--beliefs TAG RECORDS_FILE ...]\n"
-           "  Prints the report of a recorded session with full state: score, goals, shots, passes,\n"
-           "  offside calls, drop balls, set plays, and per player the share of cycles with a body\n"
-           "  command, the distance run and the stamina at the end.\n"
+    out << "usage: mirl_report SESSION_FILE|GAME_LOG [--svg FILE] [--beliefs TAG RECORDS_FILE ...]\n"
+           "  Prints the report of a recorded session with full state or of a game log (GAME.rcg or\n"
+           "  GAME.rcg.gz, told by its first line ULG): score, goals, shots, passes, calls, set plays,\n"
+           "  the ball's thirds and possession, and per player the share of cycles with a body\n"
+           "  command, the distance run, the stamina at the end and at the end of each half.\n"
            "  --svg FILE              also draw the field, the ball's path, the shots and the players\n"
            "  --beliefs TAG FILE      the debug records of player TAG (mirl_replay's output or what its\n"
            "                          debug server received): its belief errors against the truth\n";
@@ -59,11 +61,26 @@ int main(int argc, char** argv)
         usage(std::cerr);
         return 1;
     }
-    if (!std::ifstream(session)) {
-        std::cerr << "mirl_report: cannot read " << session << "\n";
+    std::string text;
+    std::string error;
+    if (!std::ifstream(session) || !read_file_maybe_gzip(session, text, error)) {
+        std::cerr << "mirl_report: " << (error.empty() ? "cannot read " + session : error) << "\n";
         return 1;
     }
-    const Match_Report report = make_match_report(Session_Log::read_file(session, true), beliefs);
+    Match_Report report;
+    if (looks_like_game_log(text)) {
+        Game_Log log;
+        if (!read_game_log(text, log, error)) {
+            std::cerr << "mirl_report: " << session << ": " << error << "\n";
+            return 1;
+        }
+        text.clear();
+        text.shrink_to_fit();
+        report = analyse_match(game_log_record(log), beliefs);
+    } else {
+        std::istringstream in(text);
+        report = make_match_report(Session_Log::read(in, true), beliefs);
+    }
     if (report.ball_path.empty()) {
         std::cerr << "mirl_report: " << session << " holds no full state (record with --fullstate or with "
                      "the practice field's truth lines)\n";

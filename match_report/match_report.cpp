@@ -96,7 +96,7 @@ std::vector<std::pair<int, std::string>> referee_words(const Session_Log& log)
 
 bool is_set_play(const std::string& mode)
 {
-    for (const char* p : {"kick_off_", "kick_in_", "free_kick_", "corner_kick_", "goal_kick_"}) {
+    for (const char* p : {"kick_off_", "kick_in_", "free_kick_", "corner_kick_", "goal_kick_", "indirect_free_kick_"}) {
         if (starts_with(mode, p) && (mode.back() == 'l' || mode.back() == 'r') && mode.size() == std::strlen(p) + 1) {
             return true;
         }
@@ -246,33 +246,25 @@ std::vector<Truth_Cycle> session_truth(const Session_Log& log)
     return out;
 }
 
-Match_Report make_match_report(const Session_Log& log, const std::map<std::string, std::string>& beliefs)
+Match_Record session_record(const Session_Log& log)
 {
-    Match_Report r;
-    const std::vector<Truth_Cycle> truth = session_truth(log);
+    Match_Record rec;
+    rec.truth = session_truth(log);
     std::map<int, const Truth_Cycle*> at;
-    for (const Truth_Cycle& c : truth) {
+    for (const Truth_Cycle& c : rec.truth) {
         at[c.time] = &c;
-        r.ball_path.emplace_back(c.time, c.ball);
-    }
-    if (!truth.empty()) {
-        r.first_cycle = truth.front().time;
-        r.last_cycle = truth.back().time;
-        r.teams[0].score = truth.back().score[0];
-        r.teams[1].score = truth.back().score[1];
     }
     const std::map<std::string, Tag_Info> tags = tag_infos(log);
     for (const auto& [tag, info] : tags) {
-        if (r.teams[static_cast<std::size_t>(info.side)].name.empty()) {
-            r.teams[static_cast<std::size_t>(info.side)].name = info.team;
+        if (rec.team_names[static_cast<std::size_t>(info.side)].empty()) {
+            rec.team_names[static_cast<std::size_t>(info.side)] = info.team;
         }
     }
-    r.referee = referee_words(log);
+    rec.referee = referee_words(log);
 
-    // Kicks and catches, from each player's own commands: the first body command of a cycle (the
-    // time between two sense_bodies) is the one the server takes; a kick counts where the truth
-    // has the ball within reach.
-    std::vector<Touch> touches;
+    // Kicks, from each player's own commands: the first body command of a cycle (the time between
+    // two sense_bodies) is the one the server takes; a kick counts where the truth has the ball
+    // within reach.
     std::map<std::string, int> cycle_of;  // the cycle of each tag's latest sense_body
     // Sense_bodies counted per tag (the clock stands before a kick-off, so a cycle number may
     // come several times), and the count at each tag's latest body command.
@@ -282,7 +274,7 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
     // A kick waits for the next sense_body: it counts when the player's kick counter rose (a
     // kick out of reach or of a second body command does not raise it).
     std::map<std::string, int> kicks_counted;
-    std::map<std::string, std::optional<Report_Kick>> pending;
+    std::map<std::string, std::optional<Match_Record::Touch>> pending;
     for (const Session_Entry& e : log.entries()) {
         const auto info = tags.find(e.tag);
         if (info == tags.end() || e.truth) {
@@ -297,9 +289,9 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
                 int kicks = kicks_counted[e.tag];
                 const std::size_t k = text.find("(kick ");
                 const bool counted = k != std::string::npos && std::sscanf(text.c_str() + k, "(kick %d)", &kicks) == 1;
-                std::optional<Report_Kick>& kick = pending[e.tag];
+                std::optional<Match_Record::Touch>& kick = pending[e.tag];
                 if (kick && (!counted || kicks > kicks_counted[e.tag])) {
-                    r.kicks.push_back(*kick);
+                    rec.touches.push_back(*kick);
                 }
                 kick.reset();
                 kicks_counted[e.tag] = kicks;
@@ -339,13 +331,99 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
         if (!p.present || std::hypot(p.pos.x - ball.x, p.pos.y - ball.y) > REPORT_KICKABLE) {
             continue;
         }
+        pending[e.tag] = Match_Record::Touch{cycle->second, info->second.side, info->second.number, true};
+    }
+    // Catches, from the referee's word.
+    for (const auto& [cycle, word] : rec.referee) {
+        if (starts_with(word, "goalie_catch_ball_") && word.size() == 19) {
+            const int side = word.back() == 'l' ? 0 : 1;
+            for (const auto& [tag, info] : tags) {
+                if (info.side == side && info.goalie && at.count(cycle) != 0) {
+                    rec.touches.push_back({cycle, side, info.number, false});
+                }
+            }
+        }
+    }
+    std::stable_sort(rec.touches.begin(), rec.touches.end(),
+                     [](const Match_Record::Touch& a, const Match_Record::Touch& b) { return a.cycle < b.cycle; });
+    for (const auto& [tag, info] : tags) {
+        rec.players.push_back({tag, info.side, info.number, info.goalie, steps_of[tag], body_cycles_of[tag]});
+    }
+    return rec;
+}
+
+Match_Report make_match_report(const Session_Log& log, const std::map<std::string, std::string>& beliefs)
+{
+    return analyse_match(session_record(log), beliefs);
+}
+
+namespace {
+
+// Play stops for these calls until a set play follows: fouls, faults, offsides, back passes, drop
+// balls (a goal and the end of a half are not calls).
+bool is_call(const std::string& word)
+{
+    return word != "play_on" && !is_set_play(word) && !starts_with(word, "goal_") && word != "before_kick_off" &&
+           word != "half_time" && word != "time_up" && word != "time_over" && word != "time_up_without_a_team" &&
+           !starts_with(word, "goalie_catch_ball_");
+}
+
+// The cycle at which half `half` (0 or 1) ends, or -1 when the record cannot tell.
+int half_end(const Match_Record& rec, int half)
+{
+    if (rec.half_cycles > 0) {
+        return rec.half_cycles * (half + 1);
+    }
+    for (const auto& [cycle, word] : rec.referee) {
+        if ((half == 0 && word == "half_time") || (half == 1 && (word == "time_up" || word == "time_over"))) {
+            return cycle;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, std::string>& beliefs)
+{
+    Match_Report r;
+    const std::vector<Truth_Cycle>& truth = rec.truth;
+    std::map<int, const Truth_Cycle*> at;
+    for (const Truth_Cycle& c : truth) {
+        at[c.time] = &c;
+        r.ball_path.emplace_back(c.time, c.ball);
+    }
+    if (!truth.empty()) {
+        r.first_cycle = truth.front().time;
+        r.last_cycle = truth.back().time;
+        r.teams[0].score = truth.back().score[0];
+        r.teams[1].score = truth.back().score[1];
+    }
+    for (int side = 0; side < 2; ++side) {
+        r.teams[static_cast<std::size_t>(side)].name = rec.team_names[static_cast<std::size_t>(side)];
+    }
+    r.referee = rec.referee;
+
+    // Kicks: where the ball was, and where the kick sent it (from the next cycle's truth).
+    std::vector<Touch> touches;
+    for (const Match_Record::Touch& t : rec.touches) {
+        const auto c = at.find(t.cycle);
+        if (c == at.end()) {
+            continue;
+        }
+        const Report_Point ball = c->second->ball;
+        if (!t.kick) {
+            touches.push_back({t.cycle, ball, t.side, t.number, -1});
+            ++r.teams[static_cast<std::size_t>(t.side)].catches;
+            continue;
+        }
         Report_Kick k;
-        k.cycle = cycle->second;
-        k.side = info->second.side;
-        k.number = info->second.number;
+        k.cycle = t.cycle;
+        k.side = t.side;
+        k.number = t.number;
         k.from = ball;
         bool mouth = false;
-        const auto next = at.find(cycle->second + 1);
+        const auto next = at.find(t.cycle + 1);
         if (next != at.end()) {
             k.heading = ball_heading(next->second->ball, next->second->ball_vel, mouth);
             const double goal_line = k.side == 0 ? PITCH_HALF_LENGTH : -PITCH_HALF_LENGTH;
@@ -353,25 +431,9 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
         } else {
             k.heading = ball;
         }
-        pending[e.tag] = k;
+        touches.push_back({t.cycle, ball, t.side, t.number, static_cast<int>(r.kicks.size())});
+        r.kicks.push_back(k);
     }
-    std::stable_sort(r.kicks.begin(), r.kicks.end(), [](const Report_Kick& a, const Report_Kick& b) { return a.cycle < b.cycle; });
-    for (std::size_t i = 0; i < r.kicks.size(); ++i) {
-        const Report_Kick& k = r.kicks[i];
-        touches.push_back({k.cycle, k.from, k.side, k.number, static_cast<int>(i)});
-    }
-    for (const auto& [cycle, word] : r.referee) {
-        if (starts_with(word, "goalie_catch_ball_") && word.size() == 19) {
-            const int side = word.back() == 'l' ? 0 : 1;
-            for (const auto& [tag, info] : tags) {
-                const auto t = at.find(cycle);
-                if (info.side == side && info.goalie && t != at.end()) {
-                    touches.push_back({cycle, t->second->ball, side, info.number, -1});
-                }
-            }
-        }
-    }
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.cycle < b.cycle; });
 
     // Passes: a kick (not a shot) that carries the ball some way to another player's touch, with
     // no stoppage between; shorter ones are dribbles and tussles for the ball.
@@ -421,7 +483,12 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
                 }
             }
             r.goals.push_back(g);
-        } else if (starts_with(word, "offside_") && word.size() == 9) {
+            continue;
+        }
+        if (is_call(word)) {
+            ++r.calls[word];
+        }
+        if (starts_with(word, "offside_") && word.size() == 9) {
             ++r.teams[word.back() == 'l' ? 0 : 1].offsides;
         } else if (word == "drop_ball") {
             ++r.drop_balls;
@@ -436,6 +503,13 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
                 s.cycles = r.last_cycle - cycle;
                 s.ended = "end of the recording";
             }
+            for (std::size_t j = i + 1; j < r.referee.size(); ++j) {
+                if (r.referee[j].second != "play_on") {
+                    s.then_cycle = r.referee[j].first;
+                    s.then = r.referee[j].second;
+                    break;
+                }
+            }
             Report_Team& team = r.teams[word.back() == 'l' ? 0 : 1];
             ++team.set_plays;
             team.set_plays_taken += s.taken() ? 1 : 0;
@@ -446,15 +520,47 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
         r.teams[static_cast<std::size_t>(k.side)].shots += k.shot ? 1 : 0;
     }
 
-    // Players: cycles with a body command from what they sent, running and positions from the truth.
-    for (const auto& [tag, info] : tags) {
+    // Where the ball was and who had it, over the cycles of play: the third of the field (left,
+    // middle, right) and the side of the last touch before the cycle.
+    {
+        std::array<int, 3> in_third{0, 0, 0};
+        std::array<int, 2> owned{0, 0};
+        std::size_t next_touch = 0;
+        int last_side = -1;
+        for (const Truth_Cycle& c : truth) {
+            while (next_touch < touches.size() && touches[next_touch].cycle < c.time) {
+                last_side = touches[next_touch++].side;
+            }
+            if (c.mode != "play_on") {
+                continue;
+            }
+            const int third = c.ball.x < -PITCH_HALF_LENGTH / 3.0 ? 0 : c.ball.x > PITCH_HALF_LENGTH / 3.0 ? 2 : 1;
+            ++in_third[static_cast<std::size_t>(third)];
+            if (last_side >= 0) {
+                ++owned[static_cast<std::size_t>(last_side)];
+            }
+        }
+        const int play = in_third[0] + in_third[1] + in_third[2];
+        for (std::size_t k = 0; k < 3 && play > 0; ++k) {
+            r.thirds[k] = static_cast<double>(in_third[k]) / play;
+        }
+        const int known = owned[0] + owned[1];
+        for (std::size_t k = 0; k < 2 && known > 0; ++k) {
+            r.teams[k].possession = static_cast<double>(owned[k]) / known;
+        }
+    }
+
+    // Players: cycles with a body command from the record, running, positions, stamina and
+    // capacity from the truth.
+    const std::array<int, 2> ends{half_end(rec, 0), half_end(rec, 1)};
+    for (const Match_Record::Player& info : rec.players) {
         Report_Player p;
-        p.tag = tag;
+        p.tag = info.tag;
         p.side = info.side;
         p.number = info.number;
         p.goalie = info.goalie;
-        p.cycles = steps_of[tag];
-        p.body_cycles = body_cycles_of[tag];
+        p.cycles = info.cycles;
+        p.body_cycles = info.body_cycles;
         const auto slot = static_cast<std::size_t>(slot_of(info.side, info.number));
         const Truth_Cycle::Player* previous = nullptr;
         double sx = 0.0, sy = 0.0;
@@ -474,11 +580,21 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
             ++p.truth_cycles;
             p.final_pos = tp.pos;
             p.stamina = tp.stamina;
+            for (std::size_t h = 0; h < 2; ++h) {
+                // The last cycle of the half: before the half-time call (its clock stands while
+                // the kick-off of the second half restores everybody), up to the end of the
+                // match; a record that stops before it leaves the half open.
+                const bool in_half = h == 0 ? c.time < ends[h] : c.time <= ends[h];
+                if (ends[h] >= 0 && in_half && r.last_cycle >= ends[h]) {
+                    p.half_stamina[h] = tp.stamina;
+                    p.half_capacity[h] = tp.capacity;
+                }
+            }
         }
         if (p.truth_cycles > 0) {
             p.mean_pos = {sx / p.truth_cycles, sy / p.truth_cycles};
         }
-        const auto records = beliefs.find(tag);
+        const auto records = beliefs.find(info.tag);
         if (records != beliefs.end()) {
             p.beliefs = judge_beliefs(records->second, info.side, static_cast<int>(slot), at);
         }
@@ -517,20 +633,40 @@ void print_match_report(const Match_Report& r, std::ostream& out)
         }
     }
     out << "Kicks: " << r.kicks.size() << ", drop balls: " << r.drop_balls << "\n";
-    std::snprintf(line, sizeof line, "%-16s %6s %10s %12s %9s %10s %6s\n", "team", "shots", "passes", "intercepted",
-                  "offsides", "set plays", "taken");
+    std::snprintf(line, sizeof line, "%-16s %6s %10s %12s %9s %10s %6s %8s %11s\n", "team", "shots", "passes",
+                  "intercepted", "offsides", "set plays", "taken", "catches", "possession");
     out << line;
     for (int side = 0; side < 2; ++side) {
         const Report_Team& t = r.teams[static_cast<std::size_t>(side)];
-        std::snprintf(line, sizeof line, "%-16s %6d %10d %12d %9d %10d %6d\n", name(side).c_str(), t.shots,
-                      t.passes_completed, t.passes_intercepted, t.offsides, t.set_plays, t.set_plays_taken);
+        std::snprintf(line, sizeof line, "%-16s %6d %10d %12d %9d %10d %6d %8d %10.1f%%\n", name(side).c_str(), t.shots,
+                      t.passes_completed, t.passes_intercepted, t.offsides, t.set_plays, t.set_plays_taken, t.catches,
+                      100.0 * t.possession);
         out << line;
     }
+    std::snprintf(line, sizeof line, "Ball in play in the left, middle and right third: %.1f%% %.1f%% %.1f%%\n",
+                  100.0 * r.thirds[0], 100.0 * r.thirds[1], 100.0 * r.thirds[2]);
+    out << line;
+    if (r.calls.empty()) {
+        out << "Calls: none\n";
+    } else {
+        out << "Calls:";
+        const char* separator = " ";
+        for (const auto& [word, count] : r.calls) {
+            out << separator << word << " " << count;
+            separator = ", ";
+        }
+        out << "\n";
+    }
     if (!r.set_plays.empty()) {
-        out << "Set plays (cycle, mode, cycles until the next call, what followed):\n";
+        out << "Set plays (cycle, mode, cycles until the next call, what followed, the next call after play_on):\n";
         for (const Report_Set_Play& s : r.set_plays) {
-            std::snprintf(line, sizeof line, "  %5d  %-14s %5d  %s\n", s.cycle, s.mode.c_str(), s.cycles, s.ended.c_str());
+            std::snprintf(line, sizeof line, "  %5d  %-14s %5d  %s", s.cycle, s.mode.c_str(), s.cycles, s.ended.c_str());
             out << line;
+            if (s.taken() && !s.then.empty()) {
+                std::snprintf(line, sizeof line, ", then %s at %d", s.then.c_str(), s.then_cycle);
+                out << line;
+            }
+            out << "\n";
         }
     }
     out << "Players (body: share of cycles with a body command; distance run in m; stamina at the end;\n"
@@ -542,6 +678,22 @@ void print_match_report(const Match_Report& r, std::ostream& out)
         std::snprintf(line, sizeof line, "  %-5s %-12s %2d%s %5.1f%% %9.1f %8.0f  (%5.1f, %5.1f)  (%5.1f, %5.1f)\n",
                       p.tag.c_str(), name(p.side).c_str(), p.number, p.goalie ? "g" : " ", 100.0 * p.body_share(),
                       p.distance, p.stamina, p.mean_pos.x, p.mean_pos.y, p.final_pos.x, p.final_pos.y);
+        out << line;
+    }
+    out << "Stamina and capacity at the end of each half (- where the half was not played to its end or\n"
+           "the record does not hold it):\n";
+    std::snprintf(line, sizeof line, "  %-5s %9s %10s %9s %10s\n", "tag", "stamina 1", "capacity 1", "stamina 2",
+                  "capacity 2");
+    out << line;
+    const auto figure = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", v);
+        return v < 0 ? std::string("-") : std::string(text);
+    };
+    for (const Report_Player& p : r.players) {
+        std::snprintf(line, sizeof line, "  %-5s %9s %10s %9s %10s\n", p.tag.c_str(), figure(p.half_stamina[0]).c_str(),
+                      figure(p.half_capacity[0]).c_str(), figure(p.half_stamina[1]).c_str(),
+                      figure(p.half_capacity[1]).c_str());
         out << line;
     }
     bool any_beliefs = false;

@@ -1,6 +1,7 @@
-// Match_Report: the figures of a recorded session with full state (a practice match or a real one):
-// score, goals, shots, passes, referee calls, set plays, and per player activity and running, all
-// worked out from the recorded truth, referee words and the players' own commands.
+// Match_Report: the figures of a match (a recorded session with full state or a game log): score,
+// goals, shots, passes, referee calls, set plays, where the ball was and who had it, and per player
+// activity, running, stamina and capacity. Each source is first turned into a Match_Record (the
+// per-cycle truth, the referee's words, the touches of the ball); one analysis makes the figures.
 #pragma once
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct Truth_Cycle {
         Report_Point pos;
         double body = 0.0;  // absolute body direction, degrees
         double stamina = 0.0;
+        double capacity = -1.0;  // stamina still to recover in this half; -1 when the source lacks it
     };
     int time = 0;
     std::string mode;  // "play_on", "kick_off_l", ...
@@ -60,6 +62,10 @@ struct Report_Set_Play {
     std::string mode;   // "kick_in_l", ...
     int cycles = 0;     // until the next change
     std::string ended;  // the mode that followed ("play_on" when taken, "drop_ball", ...)
+    // The first call after play went on (a fault, a foul, a goal, the next set play ...), or the
+    // one that ended the set play when it was not taken; empty when the record ends first.
+    std::string then;
+    int then_cycle = -1;
     bool taken() const { return ended == "play_on"; }
 };
 
@@ -74,6 +80,8 @@ struct Report_Team {
     int offsides = 0;            // offside calls against this team
     int set_plays = 0;
     int set_plays_taken = 0;
+    int catches = 0;             // balls caught by this team's goalkeeper
+    double possession = 0.0;     // share of the cycles of play in which this team touched the ball last
 };
 
 // Belief errors of one player against the truth (from its debug records or a replay's).
@@ -94,6 +102,10 @@ struct Report_Player {
     int body_cycles = 0;  // cycles in which it sent a body command (the server takes the first)
     double distance = 0.0;  // metres run (jumps of a move or a placement not counted)
     double stamina = 0.0;   // at the end
+    // Stamina and capacity at the end of each half; -1 where the half was not played to its end
+    // (capacity also where the source does not hold it).
+    std::array<double, 2> half_stamina{-1.0, -1.0};
+    std::array<double, 2> half_capacity{-1.0, -1.0};
     Report_Point mean_pos;
     Report_Point final_pos;
     int truth_cycles = 0;
@@ -110,18 +122,56 @@ struct Match_Report {
     std::vector<Report_Set_Play> set_plays;
     std::vector<std::pair<int, std::string>> referee;  // every referee word with its cycle
     int drop_balls = 0;
+    // Every referee call that stops play (free_kick_fault_l, foul_charge_r, offside_l, back_pass_r,
+    // drop_ball, ...) with how often it came; set plays and goals are listed apart.
+    std::map<std::string, int> calls;
+    // The ball's share of the cycles of play in the left, middle and right third of the field.
+    std::array<double, 3> thirds{0.0, 0.0, 0.0};
     std::vector<Report_Player> players;  // left then right, by number
     std::vector<std::pair<int, Report_Point>> ball_path;  // the ball per truth cycle
 
     int shots() const;
 };
 
+// What the analysis needs of a match, whatever recorded it.
+struct Match_Record {
+    struct Player {
+        std::string tag;  // "L1" .. "R11"
+        int side = 0;
+        int number = 0;
+        bool goalie = false;
+        int cycles = 0;       // cycles it was on the field (between two sense_bodies or two shows)
+        int body_cycles = 0;  // of those, cycles with a body command
+    };
+    // A touch of the ball: a kick that moved it, or a goalkeeper's catch.
+    struct Touch {
+        int cycle = 0;  // the cycle in which the command was carried out
+        int side = 0;
+        int number = 0;
+        bool kick = true;
+    };
+    std::array<std::string, 2> team_names;
+    std::vector<Truth_Cycle> truth;  // one per cycle, in cycle order
+    std::vector<std::pair<int, std::string>> referee;  // every referee word with its cycle, in order
+    std::vector<Player> players;
+    std::vector<Touch> touches;  // in cycle order
+    int half_cycles = 0;  // cycles of a half; 0 when unknown (the "half_time" word ends the first)
+};
+
 // Every cycle's truth of a session (read with its "truth" lines), in cycle order; the last full
 // state recorded for each cycle (while the clock stands before a kick-off, the one it moves on from).
 std::vector<Truth_Cycle> session_truth(const Session_Log& log);
 
-// The whole report. `beliefs` maps a player tag to the text of its debug records (one record a
-// line, as mirl_replay prints them or the debug server receives them).
+// The record of a session: kicks from each player's own commands (the first body command of a
+// cycle, confirmed by its kick counter and by the truth's ball within reach), catches from the
+// referee's goalie_catch_ball words.
+Match_Record session_record(const Session_Log& log);
+
+// The figures of a record. `beliefs` maps a player tag to the text of its debug records (one
+// record a line, as mirl_replay prints them or the debug server receives them).
+Match_Report analyse_match(const Match_Record& record, const std::map<std::string, std::string>& beliefs = {});
+
+// The whole report of a session: analyse_match(session_record(log), beliefs).
 Match_Report make_match_report(const Session_Log& log, const std::map<std::string, std::string>& beliefs = {});
 
 // The report as text.

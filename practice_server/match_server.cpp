@@ -70,6 +70,11 @@ Match_Server::Match_Server(Match_Server_Config config)
             error_ = "cannot write " + config_.record_file;
         }
     }
+    if (!config_.game_log_file.empty() && listen_fd_ >= 0) {
+        const Game_Log_Settings settings{config_.step_ms, config_.field.half_time, config_.field.cycles, port_,
+                                         config_.fullstate, config_.field.seed};
+        game_log_.open(config_.game_log_file, settings, error_);
+    }
     start_ms_ = now_ms();
 }
 
@@ -178,6 +183,9 @@ void Match_Server::run_step()
 {
     deliver(match_.step());
     const Field_State& s = match_.state();
+    if (match_.present_count() > 0) {
+        game_log_.write_step(s);
+    }
     for (int i = 0; i < FIELD_PLAYERS; ++i) {
         const Field_Player& p = s.players[i];
         if (!p.present || clients_[i].fd < 0) {
@@ -301,4 +309,5 @@ void Match_Server::run()
         }
     }
     record_.flush();
+    game_log_.close();
 }

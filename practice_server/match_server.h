@@ -1,7 +1,8 @@
 // Match_Server: the practice field's UDP match loop on 127.0.0.1. Registrations arrive on the
 // listening port and are answered from a fresh port per player; commands are carried out as they
 // arrive; every cycle ends with a step and the sense_body (and fullstate); sees follow each
-// player's own visual clock. Optionally records the whole session in the fixtures' format.
+// player's own visual clock. Optionally records the whole session in the fixtures' format and
+// writes a game log.
 #pragma once
 
 #include <atomic>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "practice_server/field_match.h"
+#include "practice_server/game_log_writer.h"
 
 struct Match_Server_Config {
     std::uint16_t port = 6000;  // 0: any free port
     double step_ms = 100.0;
     bool fullstate = false;
     std::string record_file;
+    std::string game_log_file;  // the game log (".gz": compressed); empty: none
     // Cycles of sense_body (and see) after time_over before the server ends.
     int cycles_after_end = 5;
     Field_Match_Config field;
@@ -63,6 +66,7 @@ private:
     std::string error_;
     std::vector<Client> clients_;
     std::ofstream record_;
+    Game_Log_Writer game_log_;
     double start_ms_ = 0.0;
     double tick_ms_ = 37.5;
     std::atomic<bool> stop_{false};

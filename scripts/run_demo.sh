@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and plays a short practice match on this machine: the practice
 # field in match mode and two teams of mirl_player started with scripts/start_team.sh. Shows the
 # cycle, the score and every goal while it runs, then prints the match report and where the
-# recorded session and its picture are. Ctrl-C stops everything.
+# recorded session, its game log and its picture are. Ctrl-C stops everything.
 #   scripts/run_demo.sh [CYCLES]        (default 1000 cycles, about two minutes)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +32,7 @@ bin="$root/build/bin"
 out=$root/logs/demo-$(date +%Y%m%d-%H%M%S)
 mkdir -p "$out"
 record=$out/match.tsv
+game_log=$out/match.rcg.gz
 server_pid=
 launcher_pids=()
 
@@ -61,7 +62,7 @@ on_interrupt() {
 trap on_interrupt INT TERM
 
 "$bin/practice_server" --match --port 0 --cycles "$cycles" --half-time $((cycles / 2)) --kick-off-wait 50 \
-  --step-ms "$step_ms" --record "$record" >"$out/practice_server.out" 2>"$out/practice_server.err" &
+  --step-ms "$step_ms" --record "$record" --game-log "$game_log" >"$out/practice_server.out" 2>"$out/practice_server.err" &
 server_pid=$!
 port=
 for _ in $(seq 100); do
@@ -143,5 +144,6 @@ echo "--- match report"
 "$bin/mirl_report" "$record" --svg "$out/match.svg"
 echo "---"
 echo "recorded session: $record"
+echo "game log:         $game_log   (the real server's text format ULG6; mirl_report reads it too)"
 echo "picture:          $out/match.svg   (PNG: rsvg-convert $out/match.svg -o match.png)"
 echo "player logs:      $out/${teams[0]}/ and $out/${teams[1]}/"

@@ -316,6 +316,45 @@ TEST(MatchReport, KnownFiguresOfTheRecordedSessions)
     EXPECT_EQ(real.teams[0].passes_completed + real.teams[1].passes_completed, 3);
 }
 
+// Stamina at the end of each half of the practice session (half time at 150, end at 300): the
+// truth's last cycle before the half-time call, and the last of the match; the session holds no
+// capacity. Thirds and possession are shares of the cycles of play.
+TEST(MatchReport, StaminaAtTheEndOfEachHalfOfASession)
+{
+    const Session_Log log = Session_Log::read_file(PRACTICE, true);
+    const Match_Report r = make_match_report(log);
+    const std::vector<Plain_Cycle> truth = plain_truth(log);
+    const Plain_Cycle* half1 = nullptr;
+    for (const Plain_Cycle& c : truth) {
+        if (c.time < 150) {
+            half1 = &c;
+        }
+    }
+    ASSERT_NE(half1, nullptr);
+    ASSERT_EQ(truth.back().time, 300);
+    ASSERT_EQ(r.players.size(), 6u);
+    for (const Report_Player& p : r.players) {
+        EXPECT_EQ(p.half_stamina[0], half1->players.at(player_key(p))[2]) << p.tag;
+        EXPECT_EQ(p.half_stamina[1], truth.back().players.at(player_key(p))[2]) << p.tag;
+        EXPECT_EQ(p.half_capacity[0], -1.0);
+        EXPECT_EQ(p.half_capacity[1], -1.0);
+    }
+    std::array<int, 3> thirds{0, 0, 0};
+    int play = 0;
+    for (const Plain_Cycle& c : truth) {
+        if (c.mode == "play_on") {
+            ++play;
+            ++thirds[c.ball[0] < -17.5 ? 0 : c.ball[0] > 17.5 ? 2 : 1];
+        }
+    }
+    ASSERT_GT(play, 0);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(r.thirds[k], static_cast<double>(thirds[k]) / play) << k;
+    }
+    EXPECT_NEAR(r.teams[0].possession + r.teams[1].possession, 1.0, 1e-9);
+    EXPECT_EQ(r.calls, (std::map<std::string, int>{{"offside_l", 2}}));
+}
+
 // Reading the truth from "truth" lines (the practice field without --fullstate) gives the same
 // report as reading it from full-state messages.
 TEST(MatchReport, TruthLinesReadLikeFullStateMessages)

@@ -2,14 +2,15 @@
 """Records tests/data/practice/three_a_side_match.tsv: a short practice match of two scripted teams
 of three (goalkeeper + two field players) that chase the ball with the full state, pass, dribble
 and shoot, so that the match report has goals, shots, passes and set plays to count.
-    tests/data/practice/record_practice_session.py build/bin/practice_server OUT.tsv
+    tests/data/practice/record_practice_session.py build/bin/practice_server OUT.tsv [SERVER OPTIONS...]
+(SERVER OPTIONS go to the practice field as well, e.g. --game-log OUT.rcg.)
 The scripted players are test drivers only, not the project's player."""
 import math, random, re, socket, subprocess, sys, time
 
 server_bin, out = sys.argv[1], sys.argv[2]
 srv = subprocess.Popen([server_bin, "--match", "--port", "0", "--fullstate", "--cycles", "300",
                         "--half-time", "150", "--kick-off-wait", "10", "--step-ms", "40", "--seed", "3",
-                        "--record", out], stdout=subprocess.PIPE, text=True)
+                        "--record", out] + sys.argv[3:], stdout=subprocess.PIPE, text=True)
 port = int(re.search(r"port (\d+)", srv.stdout.readline()).group(1))
 rng = random.Random(5)
 

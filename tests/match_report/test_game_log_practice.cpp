@@ -1,0 +1,116 @@
+// A short practice match of two scripted teams of three, recorded by the practice field both as a
+// session (--record) and as a game log (--game-log): the two reports give the same figures.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "match_report/game_log.h"
+#include "match_report/match_report.h"
+#include "session_log/session_log.h"
+#include "support/child_process.h"
+
+namespace {
+
+// The referee words that a session hears but a game log (play modes only) does not hold, and the
+// play mode the game log has in their place.
+std::string as_play_mode(const std::string& word)
+{
+    if (word == "time_up") {
+        return "time_over";
+    }
+    if (word == "half_time") {
+        return "before_kick_off";
+    }
+    return word;
+}
+
+TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
+{
+    const std::string base = ::testing::TempDir() + "mirl_practice_" + std::to_string(::getpid());
+    const std::string session = base + ".tsv";
+    const std::string game_log = base + ".rcg.gz";
+    // 300 cycles of 40 ms with a half time at 150: about 13 s.
+    Child_Process match("/usr/bin/python3", {MIRL_TEST_DATA_DIR "/practice/record_practice_session.py",
+                                             program_path("practice_server"), session, "--game-log", game_log});
+    ASSERT_TRUE(match.wait(120000));
+    ASSERT_EQ(match.exit_status(), 0) << match.err();
+
+    const Match_Report a = make_match_report(Session_Log::read_file(session, true));
+    std::string text, error;
+    ASSERT_TRUE(read_file_maybe_gzip(game_log, text, error)) << error;
+    Game_Log log;
+    ASSERT_TRUE(read_game_log(text, log, error)) << error;
+    const Match_Report b = analyse_match(game_log_record(log));
+    std::remove(session.c_str());
+    std::remove(game_log.c_str());
+
+    EXPECT_EQ(b.first_cycle, a.first_cycle);
+    EXPECT_EQ(b.last_cycle, a.last_cycle);
+    ASSERT_FALSE(a.goals.empty());  // the scripted teams score: the comparison has goals to compare
+    ASSERT_EQ(b.goals.size(), a.goals.size());
+    for (std::size_t i = 0; i < a.goals.size(); ++i) {
+        EXPECT_EQ(b.goals[i].cycle, a.goals[i].cycle);
+        EXPECT_EQ(b.goals[i].score, a.goals[i].score);
+        EXPECT_EQ(b.goals[i].scorer_side, a.goals[i].scorer_side);
+        EXPECT_EQ(b.goals[i].scorer_number, a.goals[i].scorer_number);
+    }
+    ASSERT_EQ(b.kicks.size(), a.kicks.size());
+    for (std::size_t i = 0; i < a.kicks.size(); ++i) {
+        EXPECT_EQ(b.kicks[i].cycle, a.kicks[i].cycle) << i;
+        EXPECT_EQ(b.kicks[i].side, a.kicks[i].side) << i;
+        EXPECT_EQ(b.kicks[i].number, a.kicks[i].number) << i;
+        EXPECT_EQ(b.kicks[i].shot, a.kicks[i].shot) << i;
+    }
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Report_Team& x = a.teams[side];
+        const Report_Team& y = b.teams[side];
+        EXPECT_EQ(y.name, x.name);
+        EXPECT_EQ(y.score, x.score);
+        EXPECT_EQ(y.shots, x.shots);
+        EXPECT_EQ(y.passes_completed, x.passes_completed);
+        EXPECT_EQ(y.passes_intercepted, x.passes_intercepted);
+        EXPECT_EQ(y.offsides, x.offsides);
+        EXPECT_EQ(y.set_plays, x.set_plays);
+        EXPECT_EQ(y.set_plays_taken, x.set_plays_taken);
+        EXPECT_EQ(y.catches, x.catches);
+        EXPECT_DOUBLE_EQ(y.possession, x.possession);
+    }
+    EXPECT_EQ(b.thirds, a.thirds);
+    EXPECT_EQ(b.calls, a.calls);
+    ASSERT_EQ(b.set_plays.size(), a.set_plays.size());
+    for (std::size_t i = 0; i < a.set_plays.size(); ++i) {
+        EXPECT_EQ(b.set_plays[i].cycle, a.set_plays[i].cycle);
+        EXPECT_EQ(b.set_plays[i].mode, a.set_plays[i].mode);
+        EXPECT_EQ(b.set_plays[i].cycles, a.set_plays[i].cycles);
+        EXPECT_EQ(b.set_plays[i].ended, as_play_mode(a.set_plays[i].ended));
+    }
+    ASSERT_EQ(b.players.size(), a.players.size());
+    for (std::size_t i = 0; i < a.players.size(); ++i) {
+        const Report_Player& x = a.players[i];
+        const Report_Player& y = b.players[i];
+        EXPECT_EQ(y.tag, x.tag);
+        EXPECT_EQ(y.goalie, x.goalie);
+        EXPECT_EQ(y.cycles, x.cycles) << x.tag;
+        // A kick the field refuses (an offside attempt, the ball just out of reach) takes the body
+        // flag without raising a counter: the session sees the command, the log cannot. Measured:
+        // one such kick in this match; two allowed.
+        EXPECT_LE(y.body_cycles, x.body_cycles) << x.tag;
+        EXPECT_GE(y.body_cycles, x.body_cycles - 2) << x.tag;
+        // The log writes positions to 0.1 mm: a few hundred steps move the sum by at most
+        // 300 x 1.5e-4 m.
+        EXPECT_NEAR(y.distance, x.distance, 0.05) << x.tag;
+        EXPECT_NEAR(y.stamina, x.stamina, 0.01) << x.tag;
+        for (std::size_t h = 0; h < 2; ++h) {
+            EXPECT_NEAR(y.half_stamina[h], x.half_stamina[h], 0.01) << x.tag;
+            // The session does not hold the capacity; the log does, for both halves.
+            EXPECT_EQ(x.half_capacity[h], -1.0);
+            EXPECT_GE(y.half_capacity[h], 0.0);
+        }
+    }
+}
+
+}  // namespace
