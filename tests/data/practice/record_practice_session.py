@@ -53,7 +53,15 @@ def act(p, st):
     if dist < 1.0 and not theirs_set:
         gd = math.hypot(goal[0] - ball[0], goal[1] - ball[1])
         ahead = [m for m in mine if (m[0] - x) * p.side > 4 and math.hypot(m[0] - x, m[1] - y) < 30]
-        if gd < 28:
+        if ours_set:
+            # A set play is passed to a team-mate (a field player when there is one): its taker may
+            # not touch the ball again before somebody else has.
+            mates = [v for (sd, n), v in ((k, v) for k, v in st.items() if isinstance(k, tuple))
+                     if sd == ("l" if p.side > 0 else "r") and n not in (1, p.num)] or mine
+            m = min(mates, key=lambda m: math.hypot(m[0] - x, m[1] - y))
+            d = math.hypot(m[0] - ball[0], m[1] - ball[1])
+            send(p, "(kick %.1f %.1f)" % (min(100, 20 + 3 * d), rel(m[0] - ball[0], m[1] - ball[1], body)))
+        elif gd < 28:
             ty = rng.uniform(-5, 5)
             send(p, "(kick 100 %.1f)" % rel(goal[0] - ball[0], ty - ball[1], body))
         elif ahead or p.num == 1:
