@@ -103,9 +103,11 @@ TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
         // The log writes positions to 0.1 mm: a few hundred steps move the sum by at most
         // 300 x 1.5e-4 m.
         EXPECT_NEAR(y.distance, x.distance, 0.05) << x.tag;
-        EXPECT_NEAR(y.stamina, x.stamina, 0.01) << x.tag;
+        // The session's truth is the full state, which gives stamina as a whole number; the log
+        // keeps its fraction (a dash of the extra stamina or a clamped recovery leaves one).
+        EXPECT_NEAR(y.stamina, x.stamina, 0.5) << x.tag;
         for (std::size_t h = 0; h < 2; ++h) {
-            EXPECT_NEAR(y.half_stamina[h], x.half_stamina[h], 0.01) << x.tag;
+            EXPECT_NEAR(y.half_stamina[h], x.half_stamina[h], 0.5) << x.tag;
             // The session does not hold the capacity; the log does, for both halves.
             EXPECT_EQ(x.half_capacity[h], -1.0);
             EXPECT_GE(y.half_capacity[h], 0.0);
