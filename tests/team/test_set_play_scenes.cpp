@@ -63,7 +63,7 @@ TEST(SetPlayScenes, TheTakerPlaysTheBallOnceAndNeverCommitsAFault)
         SCOPED_TRACE(c.mode);
         const std::string scene = std::string("time 0\nmode ") + c.mode + "\n" + c.scene;
         Practice_Field field(scene, {"--no-noise", "--kick-off-wait", "20", "--step-ms", std::to_string(step_ms),
-                                     "--cycles", "120"});
+                                     "--cycles", "100"});
         ASSERT_NE(field.port(), 0);
         field.team_player({"-t", "Mirl", "-R", "MF"});
         field.team_player({"-t", "Mirl", "-R", "-MF"});

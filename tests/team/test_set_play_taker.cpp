@@ -239,7 +239,14 @@ TEST(ActMirlMfSetPlay, TheTakerDoesNotChaseTheBallItKicked)
     }
 }
 
-TEST(StaminaBudget, SlowsRunsInProportionWhenTheRestOfTheHalfIsNotCovered)
+// The budget reads the stamina against today's maximum, 8000.
+class StaminaBudget : public ::testing::Test {
+protected:
+    void SetUp() override { SServer_Param::set_server_param(0.027, 8000.0, 45.0); }
+    void TearDown() override { SServer_Param::set_server_param(0.016, 3500.0, 35.0); }
+};
+
+TEST_F(StaminaBudget, SlowsRunsInProportionWhenTheRestOfTheHalfIsNotCovered)
 {
     using stamina_budget::Budget_Input;
     struct Case {
@@ -265,9 +272,9 @@ TEST(StaminaBudget, SlowsRunsInProportionWhenTheRestOfTheHalfIsNotCovered)
 }
 
 // A player over its budget takes up its position at the budget's share of the positioning power.
-TEST(StaminaBudget, PositioningRunsAtTheBudgetsShareOfItsPower)
+TEST_F(StaminaBudget, PositioningRunsAtTheBudgetsShareOfItsPower)
 {
-    Skill_Scene s(1010);
+    Skill_Scene s(1000);
     s.ball_at(xy(20, 0));
     s.teammate_at(8, xy(19.5, 0.5), xy(0, 0), 0);  // at the ball: the agent takes its position
     s.self_at(xy(-30, 0), 0.0, xy(0, 0), 0.0, 5000.0);
