@@ -598,14 +598,17 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
 
     // Who goes for the ball. Our set play's taker leaves it to the others until one has touched it.
     // The stamina budget slows the runs where speed does not decide: taking up the position, and a
-    // chase for a ball a rival reaches first outside our end (ball.x >= -25); a free ball the
-    // agent is first to, and the ball near our goal, are run for at full power.
+    // chase for a ball a rival reaches first outside our end (ball.x >= -25), which over the
+    // budget is also left to a team-mate who is sooner; a free ball the agent is first to, and the
+    // ball near our goal, are run for at full power.
     const double budget = stamina_budget::power_factor(fri);
     const long r = rival_step(o, u);
     const bool mate_sooner = t != -1 && t + 1 < s && (ball.x() >= -32.0 || t + 3 < s);
+    // Over its budget, the agent also leaves a ball outside our end to a team-mate a cycle sooner.
+    const bool mate_goes = budget < 1.0 && t != -1 && t < s && ball.x() >= -25.0;
     if (taker_.taker()) {
         dout() << "Set play taken: hands off the ball" << std::endl;
-    } else if (mate_sooner) {
+    } else if (mate_sooner || mate_goes) {
         dout() << "self_access_step: " << s << std::endl
                << "teammate_access_step: " << t << std::endl
                << "opponent_access_step: " << o << std::endl

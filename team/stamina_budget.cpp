@@ -18,10 +18,12 @@ double power_factor(const Budget_Input& in)
     if (spent <= 0.0) {
         return 1.0;
     }
-    const double left = in.capacity_left + std::max(0.0, in.stamina - reserve_stamina);
-    const double allowed_rate = left / in.cycles_left;
-    const double spent_rate = spent / in.cycles_played;
-    return std::clamp(allowed_rate / spent_rate, least_factor, 1.0);
+    const double left = in.capacity_left + in.stamina - SServer_Param::stamina_max() - end_reserve;
+    if (left <= 0.0) {
+        return least_factor;
+    }
+    const double ratio = (left / in.cycles_left) / (spent / in.cycles_played);
+    return std::clamp(ratio * ratio, least_factor, 1.0);
 }
 
 Budget_Input budget_input(const Field_Recog_Interface& fri)

@@ -258,12 +258,15 @@ TEST_F(StaminaBudget, SlowsRunsInProportionWhenTheRestOfTheHalfIsNotCovered)
         {"nothing spent yet", {130600.0, 8000.0, 500, 2500}, 1.0},
         {"within the warm-up", {100000.0, 4000.0, 99, 2901}, 1.0},
         {"the half is over", {1000.0, 3000.0, 3000, 0}, 1.0},
-        // Spent 42000 in 1000 cycles (42 a cycle); 88600 + 5400 left for 2000 (47 a cycle).
+        // Left to spend: capacity + stamina - 8000 (refilling the stamina) - 2000 (the reserve).
+        // Spent 42000 in 1000 cycles (42 a cycle); 86600 left for 2000 (43.3 a cycle).
         {"on budget", {88600.0, 8000.0, 1000, 2000}, 1.0},
-        // Spent 70000 + 3000 in 1000 cycles (73 a cycle); 60600 + 2400 left for 2000 (31.5).
-        {"over budget", {60600.0, 5000.0, 1000, 2000}, 31.5 / 73.0},
-        // Spent 120600 + 5400 in 2000 cycles (63); 10000 left for 1000 (10): the least share.
-        {"far over budget", {10000.0, 2600.0, 2000, 1000}, stamina_budget::least_factor},
+        // Spent 50000 + 2000 in 1000 cycles (52 a cycle); 76600 left for 2000 (38.3): the square.
+        {"over budget", {80600.0, 6000.0, 1000, 2000}, (38.3 / 52.0) * (38.3 / 52.0)},
+        // Spent 70000 + 3000 in 1000 cycles (73); 55600 left for 2000 (27.8): 0.145, the least.
+        {"far over budget", {60600.0, 5000.0, 1000, 2000}, stamina_budget::least_factor},
+        // 5000 + 4000 does not even refill the stamina.
+        {"nothing left to spend", {5000.0, 4000.0, 2900, 100}, stamina_budget::least_factor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,17 +280,17 @@ TEST_F(StaminaBudget, PositioningRunsAtTheBudgetsShareOfItsPower)
     Skill_Scene s(1000);
     s.ball_at(xy(20, 0));
     s.teammate_at(8, xy(19.5, 0.5), xy(0, 0), 0);  // at the ball: the agent takes its position
-    s.self_at(xy(-30, 0), 0.0, xy(0, 0), 0.0, 5000.0);
+    s.self_at(xy(-30, 0), 0.0, xy(0, 0), 0.0, 6000.0);
     Act_Mirl_Mf player(s.fri, role_mf);
     const D2_Vector p = player.positioning_point();
     ASSERT_GT((p - xy(-30, 0)).r(), 10.0);
-    s.self_at(xy(-30, 0), (p - xy(-30, 0)).theta().degree(), xy(0, 0), 0.0, 5000.0);
+    s.self_at(xy(-30, 0), (p - xy(-30, 0)).theta().degree(), xy(0, 0), 0.0, 6000.0);
     const double full_power = player.positioning_dash_power();
 
-    s.edit().self.stamina_capacity.left = 60600.0;
+    s.edit().self.stamina_capacity.left = 80600.0;
     s.publish();
     const double factor = stamina_budget::power_factor(s.fri);
-    EXPECT_DOUBLE_EQ(factor, 31.5 / 73.0);
+    EXPECT_DOUBLE_EQ(factor, (38.3 / 52.0) * (38.3 / 52.0));
     const Soccer_Command slow = player.get_command();
     ASSERT_EQ(slow.kind(), Dash_Command) << describe(slow);
     EXPECT_NEAR(slow.dash_power(), factor * full_power, 1e-9);
