@@ -305,3 +305,39 @@ TEST_F(StaminaBudget, PositioningRunsAtTheBudgetsShareOfItsPower)
 }
 
 }  // namespace
+
+namespace {
+
+// Over its budget the agent leaves a free ball to a team-mate one cycle sooner (the spec'd rule
+// goes only when he is two sooner); within its budget it goes too.
+TEST_F(StaminaBudget, OverTheBudgetABallATeamMateReachesSoonerIsLeftToHim)
+{
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "over the budget" : "within the budget");
+        bool found = false;
+        for (double d = 3.0; d < 8.0 && !found; d += 0.25) {
+            Skill_Scene s(1000);
+            s.self_at(xy(0, 0), 0.0, xy(0, 0), 0.0, 6000.0);
+            s.ball_at(xy(8, 0));
+            s.teammate_at(3, xy(8, d), xy(0, 0), 0);
+            s.edit().self.stamina_capacity.left = over ? 80600.0 : 130600.0;
+            s.edit().self.stamina = Value_Estimate{true, 6000.0, 6000.0, 6000.0};
+            s.publish();
+            long self_step = -1;
+            long mate_step = -1;
+            s.fri.ball_access_steps(&self_step, &mate_step, nullptr, nullptr, -1, -50);
+            if (mate_step == -1 || mate_step + 1 != self_step) {
+                continue;
+            }
+            found = true;
+            EXPECT_EQ(stamina_budget::power_factor(s.fri) < 1.0, over);
+            Act_Mirl_Mf player(s.fri, role_mf);
+            Debug_Capture debug;
+            player.get_command();
+            EXPECT_EQ(debug.count("Get Ball !!! self"), over ? 0 : 1) << "team-mate " << d << " m off";
+        }
+        EXPECT_TRUE(found) << "no place where the team-mate is one cycle sooner";
+    }
+}
+
+}  // namespace
