@@ -104,11 +104,14 @@ bool is_set_play(const std::string& mode)
     return false;
 }
 
-// Modes in which a kick does not move the ball.
+// Modes in which a kick does not move the ball: before kick-off, time over, and the stoppages
+// (a goal, an offside, a foul or fault); a goal kick is played.
 bool kick_refused(const std::string& mode)
 {
-    return mode == "before_kick_off" || mode == "time_over" || starts_with(mode, "goal_") ||
-           starts_with(mode, "offside_");
+    return mode == "before_kick_off" || mode == "time_over" ||
+           (starts_with(mode, "goal_") && !starts_with(mode, "goal_kick_")) || starts_with(mode, "offside_") ||
+           starts_with(mode, "foul_") || starts_with(mode, "free_kick_fault_") || starts_with(mode, "back_pass_") ||
+           starts_with(mode, "catch_fault_");
 }
 
 // A touch of the ball: a kick, or a goalkeeper's catch.

@@ -22,6 +22,7 @@
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/act_my_dribble.h"
 #include "team/pass_cource_table.h"
+#include "team/stamina_budget.h"
 #include "team/team_play_steps.h"
 #include "world_model/field_recog_interface.h"
 
@@ -104,6 +105,19 @@ Soccer_Command Act_Mirl_Mf::action()
 Soccer_Command Act_Mirl_Mf::get_command()
 {
     const Field_Recog_Interface& fri = world();
+    const bool was_taken = taker_.phase() == Set_Play_Taker::Phase::Taken;
+    taker_.observe(fri);
+    if (!was_taken && taker_.phase() == Set_Play_Taker::Phase::Taken) {
+        // The set play's ball has left the feet: whatever run was planned, the ball is not chased.
+        move_q_.clear();
+        kick_condition_q_.clear();
+    }
+    return taker_.guard(fri, decide());
+}
+
+Soccer_Command Act_Mirl_Mf::decide()
+{
+    const Field_Recog_Interface& fri = world();
     const D2_Vector p = positioning_point();
     const S_Time now = fri.time();
     if (now.cycle % 100 == 0) {
@@ -148,6 +162,11 @@ Soccer_Command Act_Mirl_Mf::get_command()
     }
     set_play_q_.clear();
 
+    if (taker_.hands_off()) {
+        // Our set play's taker keeps off the ball until another player has touched it.
+        kick_condition_q_.clear();
+        return without_ball(p);
+    }
     if (kick_condition_q_.not_empty()) {
         dout() << "Kick Queue not empty!!" << std::endl;
         move_q_.clear();
@@ -170,35 +189,21 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
     const D2_Vector ball = fri.ball().coordinate();
     const bool at_ball = (ball - self).r() < K - 0.1;
 
-    // Our kick-in, and our goal kick (which nobody else would take): the first of the team to the
-    // ball takes it.
-    if (mode == Our_Kick_In_Mode || mode == Our_Goal_Kick_Mode) {
-        if (use(set_play_q_, out)) {
-            return true;
-        }
-        if (!at_ball) {
-            // The goal kick's ball lies far from everyone at our goal: run there at full power.
-            const double power = mode == Our_Goal_Kick_Mode ? SServer_Param::max_power() : 30.0;
-            return team_play::first_of_team(fri) &&
-                   push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, power), out);
-        }
-        pass_ratio_check_.set_mode(3);
-        const int n = pass_ratio_check_.target(fri);
-        if (n != -1) {
-            set_play_q_.push(new Act_My_Pass(fri, n));
-            dout() << "Pass kick_condition_q.push True!" << std::endl;
-            return use(set_play_q_, out);
-        }
-        const double side = ball.y() < 0.0 ? -1.0 : 1.0;
-        if (mode == Our_Goal_Kick_Mode) {
-            // Out of the penalty area and far up the wing, as a pressed player clears.
-            return push_and_use(set_play_q_, new Act_Hard_Kick_To(fri, xy(35.0, 30.0 * side)), out);
-        }
-        return push_and_use(set_play_q_,
-                            new Act_Single_Put_To(fri, xy(ball.x() + 5.0, side * SServer_Param::pitch_half_width() * 0.8)),
-                            out);
+    // The kicks of a set play we take go on into play_on (the first kick ends the mode) while the
+    // ball stays at the feet: one compound kick.
+    if (taker_.phase() == Set_Play_Taker::Phase::Taking && !taker_.dashed() && use(set_play_q_, out)) {
+        return true;
     }
-    if (mode == Our_Free_Kick_Mode && team_play::referee_kind_is(fri, Referee_Info::Goalie_Catch_Ball)) {
+    if (!Set_Play_Taker::our_set_play(mode) || taker_.hands_off()) {
+        return false;
+    }
+
+    if (use(set_play_q_, out)) {
+        return true;
+    }
+    // Our free kick after our goalkeeper's catch: the others move up to receive it; the one holding
+    // the ball takes it.
+    if (mode == Our_Free_Kick_Mode && team_play::referee_kind_is(fri, Referee_Info::Goalie_Catch_Ball) && !at_ball) {
         double x = p.x() + 12.0;
         if (x < -25.0) {
             x = -22.5;
@@ -209,16 +214,95 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
         *out = turn_30();
         return true;
     }
-    if (mode == Our_Free_Kick_Mode && team_play::referee_kind_is(fri, Referee_Info::Offside)) {
-        if (use(set_play_q_, out)) {
-            return true;
+    if (!at_ball) {
+        // The first of the team to the ball takes the set play. The goal kick's ball lies far from
+        // everyone at our goal: run there at full power; a kick-in or a free kick after an offside
+        // is walked to; the others at a trot.
+        if (!team_play::first_of_team(fri)) {
+            return false;
         }
-        if (!at_ball && team_play::first_of_team(fri) &&
-            push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, 30.0), out)) {
+        const bool walk = mode == Our_Kick_In_Mode ||
+                          (mode == Our_Free_Kick_Mode && team_play::referee_kind_is(fri, Referee_Info::Offside));
+        const double power = mode == Our_Goal_Kick_Mode ? SServer_Param::max_power() : walk ? 30.0 : 60.0;
+        return push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, power), out);
+    }
+    return take_set_play(mode, out);
+}
+
+int Act_Mirl_Mf::set_play_pass_target(const Field_Recog_Interface& fri)
+{
+    const D2_Vector ball = fri.ball().coordinate();
+    int best = -1;
+    double best_x = -1.0e9;
+    for (int n = 1; n <= MAX_PLAYER; ++n) {
+        const Player_Reference& mate = fri.teammate(n);
+        if (!mate.valid() || mate.is_self()) {
+            continue;
+        }
+        const Located_Vector at = mate.coordinate();
+        if (!at.known() || at.accuracy < -5) {
+            continue;
+        }
+        const double d = (static_cast<const D2_Vector&>(at) - ball).r();
+        if (d < 5.0 || d > 30.0 || fri.in_offside_area(at)) {
+            continue;
+        }
+        bool marked = false;
+        for (int m = 1; m <= MAX_PLAYER && !marked; ++m) {
+            const Player_Reference& opp = fri.opponent(m);
+            const Located_Vector o = opp.coordinate();
+            marked = opp.valid() && o.known() && o.accuracy >= -5 && (static_cast<const D2_Vector&>(o) - at).r() < 3.0;
+        }
+        if (!marked && at.x() > best_x) {
+            best = n;
+            best_x = at.x();
+        }
+    }
+    return best;
+}
+
+bool Act_Mirl_Mf::take_set_play(int mode, Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    const D2_Vector ball = fri.ball().coordinate();
+
+    // A pass: to a team-mate at least 5 m ahead, else to the furthest up free team-mate in reach.
+    pass_ratio_check_.set_mode(3);
+    int n = pass_ratio_check_.target(fri);
+    if (n == -1) {
+        n = set_play_pass_target(fri);
+    }
+    if (n != -1) {
+        set_play_q_.push(new Act_My_Pass(fri, n));
+        dout() << "Pass kick_condition_q.push True!" << std::endl;
+        if (use(set_play_q_, out)) {
+            fri.set_target_teammate(n);
             return true;
         }
     }
-    return false;
+    // The kick-off is passed: look around for a team-mate for a while before kicking it away.
+    const long waited = fri.time().cycle - fri.snapshot()->game_state.play_mode_time;
+    if (mode == Our_Kick_Off_Mode && waited < 30) {
+        *out = turn_30();
+        return true;
+    }
+    // Otherwise kicked away in one compound kick, out of reach of the players around.
+    const double side = ball.y() < 0.0 ? -1.0 : 1.0;
+    if (mode == Our_Kick_In_Mode) {
+        return push_and_use(set_play_q_,
+                            new Act_Single_Put_To(fri, xy(ball.x() + 5.0, side * SServer_Param::pitch_half_width() * 0.8)),
+                            out);
+    }
+    if (mode == Our_Corner_Kick_Mode) {
+        // A cross that comes to rest in front of the goal.
+        return push_and_use(set_play_q_, new Act_Single_Put_To(fri, xy(41.0, side * 6.0)), out);
+    }
+    if (mode == Our_Goal_Kick_Mode) {
+        // Out of the penalty area and far up the wing, as a pressed player clears.
+        return push_and_use(set_play_q_, new Act_Hard_Kick_To(fri, xy(35.0, 30.0 * side)), out);
+    }
+    return push_and_use(set_play_q_, new Act_Hard_Kick_To(fri, xy(std::min(ball.x() + 30.0, 40.0), 25.0 * side)),
+                        out);
 }
 
 bool Act_Mirl_Mf::kick(Soccer_Action* a, Soccer_Command* out) { return push_and_use(kick_condition_q_, a, out); }
@@ -512,10 +596,19 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
         }
     }
 
-    // Who goes for the ball.
+    // Who goes for the ball. Our set play's taker leaves it to the others until one has touched it.
+    // The stamina budget slows the runs where speed does not decide: taking up the position, and a
+    // chase for a ball a rival reaches first outside our end (ball.x >= -25), which over the
+    // budget is also left to a team-mate who is sooner; a free ball the agent is first to, and the
+    // ball near our goal, are run for at full power.
+    const double budget = stamina_budget::power_factor(fri);
     const long r = rival_step(o, u);
     const bool mate_sooner = t != -1 && t + 1 < s && (ball.x() >= -32.0 || t + 3 < s);
-    if (mate_sooner) {
+    // Over its budget, the agent also leaves a ball outside our end to a team-mate a cycle sooner.
+    const bool mate_goes = budget < 1.0 && t != -1 && t < s && ball.x() >= -25.0;
+    if (taker_.taker()) {
+        dout() << "Set play taken: hands off the ball" << std::endl;
+    } else if (mate_sooner || mate_goes) {
         dout() << "self_access_step: " << s << std::endl
                << "teammate_access_step: " << t << std::endl
                << "opponent_access_step: " << o << std::endl
@@ -525,10 +618,16 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
         const D2_Vector g = gettable_point(fri, -1.0, false);
         if (g.x() > self.x() + 15.0 && s > r) {
             dout() << "Get Ball !!! opp" << std::endl << "Not Full Speed Dash !!! " << std::endl;
-            if (push_and_use(move_q_, new Act_Go_To_Point(fri, g, 1.0, false, reduced_dash_power(stamina)), &c)) {
+            if (push_and_use(move_q_, new Act_Go_To_Point(fri, g, 1.0, false, budget * reduced_dash_power(stamina)),
+                             &c)) {
                 dout() << " Go To Ball " << g << std::endl;
                 return c;
             }
+        }
+        if (budget < 1.0 && r != -1 && s > r && ball.x() >= -25.0 &&
+            push_and_use(move_q_, new Act_Go_To_Point(fri, g, 1.0, false, budget * SServer_Param::max_power()), &c)) {
+            dout() << " Go To Ball on the stamina budget " << budget << " " << g << std::endl;
+            return c;
         }
         if (receivable(fri, -1.0, false, -1)) {
             const D2_Vector rp = receive_point(fri, -1.0, false, -1);
@@ -544,7 +643,7 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
 
     // Positioning.
     dout() << " ------------- Not Get Ball !!! ----------------- " << std::endl;
-    if (team_play::go_to_point(fri, move_q_, p, positioning_dash_power(), &c)) {
+    if (team_play::go_to_point(fri, move_q_, p, budget * positioning_dash_power(), &c)) {
         dout() << " Go To my_base_position  Posotioning " << p << std::endl;
         return c;
     }

@@ -9,6 +9,7 @@
 #include "actions/soccer_action.h"
 #include "generic_library/d2_vector.h"
 #include "team/mirl_formation.h"
+#include "team/set_play_taker.h"
 #include "team/team_predicates.h"
 #include "world_model/s_time.h"
 
@@ -23,6 +24,7 @@ public:
 
     Soccer_Command action() override;
     bool finished() override { return false; }
+    // The decision of the cycle, made safe for a set play we took (Set_Play_Taker::guard).
     Soccer_Command get_command() override;
     // Attaches this cycle's neck turn to the body command c.
     virtual Soccer_Command attach_neck(const Soccer_Command& c);
@@ -42,6 +44,13 @@ public:
     // ball.
     static long rival_step(long opponent, long unknown);
 
+    // A team-mate to pass a set play's ball to when no team-mate stands 5 m ahead: seen within the
+    // last five cycles, 5 to 30 m from the ball, not offside, no opponent within 3 m of him; the
+    // furthest up of them. -1 when there is none.
+    static int set_play_pass_target(const Field_Recog_Interface& fri);
+
+    const Set_Play_Taker& taker() const { return taker_; }
+
     bool through_pass_time() const { return through_pass_time_; }
     void set_through_pass_time(bool t) { through_pass_time_ = t; }
 
@@ -54,7 +63,9 @@ public:
     Command_Queue& search_q() { return search_q_; }
 
 private:
+    Soccer_Command decide();
     // Returns true with *out set when a decision step produced the command.
+    bool take_set_play(int mode, Soccer_Command* out);
     bool set_play(Conservative_Pass_Cource_Table& table, const D2_Vector& p, Soccer_Command* out);
     bool with_ball(Conservative_Pass_Cource_Table& table, Soccer_Command* out);
     Soccer_Command without_ball(const D2_Vector& p);
@@ -86,4 +97,5 @@ private:
     S_Time center_check_time_{-1, 0};
     bool through_pass_time_ = false;
     Command_Queue neck_q_;
+    Set_Play_Taker taker_;
 };

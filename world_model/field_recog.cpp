@@ -430,6 +430,7 @@ void Field_Recog::build(State& W, const State& P)
 
     update_goalies(W, P, loc);
     update_stamina(W, P, facts);
+    update_stamina_capacity(W, P, facts);
     update_speed(W, facts);
     update_body_direction(W, P, facts, loc);
     update_self_velocity(W, facts, loc);
@@ -589,6 +590,46 @@ void Field_Recog::update_stamina(State& W, const State& P, const Cycle_Facts& f)
         hi = sensed.max;
     }
     W.self.stamina = Value_Estimate{true, lo, hi, (lo + hi) / 2.0};
+}
+
+// The stamina capacity. At the kick-off of the second half (a kick-off after the referee's
+// "half_time") it is full again, and the first half's length becomes the half's length. Otherwise
+// each body record takes from it what the stamina rose by since the previous record beyond what
+// the executed dash cost: recovered = reading - max(0, previous reading - dash cost). Measuring the
+// rise, not assuming the full recovery, counts right at the maximum (where the server adds only up
+// to it) and after a dash into the extra stamina (which never takes stamina below 0). After a lost
+// body record the rise covers the steps since the last one (a dash sent in a cycle without a
+// record is not known, so such a rise is counted short by its cost).
+void Field_Recog::update_stamina_capacity(State& W, const State& P, const Cycle_Facts& f) const
+{
+    Stamina_Capacity cap = P.self.stamina_capacity;
+    const std::int32_t now = W.game_state.time.cycle;
+    const Game_State& g = W.game_state;
+    const bool kick_off = f.mode == Our_Kick_Off_Mode || f.mode == Their_Kick_Off_Mode;
+    const bool kick_off_starts = kick_off && P.game_state.game_info.play_mode != f.mode;
+    const bool second_half = g.referee.kind == Referee_Info::Half_Time && g.referee_time > cap.half_start;
+    if (kick_off_starts && second_half) {
+        if (g.referee_time - cap.half_start > 0) {
+            cap.half_cycles = g.referee_time - cap.half_start;
+        }
+        cap.half_start = now;
+        cap.left = Stamina_Capacity::full;
+        cap.last_reading = -1.0;
+    }
+    if (f.body_new) {
+        const double reading = W.body->stamina;
+        if (cap.last_reading >= 0.0) {
+            const double cost =
+                f.command == Dash_Command ? param_->dash_stamina_cost(W.last_command.dash_power()) : 0.0;
+            const double after_dash = std::max(0.0, cap.last_reading - cost);
+            const std::int32_t steps = std::max<std::int32_t>(1, now - cap.last_reading_cycle);
+            const double recovered = std::clamp(reading - after_dash, 0.0, steps * SServer_Param::stamina_inc_max());
+            cap.left = std::max(0.0, cap.left - recovered);
+        }
+        cap.last_reading = reading;
+        cap.last_reading_cycle = now;
+    }
+    W.self.stamina_capacity = cap;
 }
 
 // The speed amount: the body sensor's reading, or anything up to the maximum without one.

@@ -123,6 +123,7 @@ private:
     void update_neck(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
     void update_goalies(Field_Recog_State& W, const Field_Recog_State& P, const Self_Localization* loc) const;
     void update_stamina(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
+    void update_stamina_capacity(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
     void update_speed(Field_Recog_State& W, const Cycle_Facts& f) const;
     void update_body_direction(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f,
                                const Self_Localization* loc) const;

@@ -42,6 +42,27 @@ struct Ball_Info {
     std::int32_t velocity_accuracy = NEVER_KNOWN_ACCURACY;
 };
 
+// The stamina capacity of the half, as the agent counts it from what its stamina recovers: the
+// server takes every step's recovery from it and lets stamina rise no more once it is spent, but
+// a protocol-7 player is never told it.
+struct Stamina_Capacity {
+    static constexpr double full = 130600.0;     // at each half's kick-off
+    static constexpr std::int32_t default_half_cycles = 3000;
+
+    double left = full;
+    std::int32_t half_start = 0;  // cycle of the current half's kick-off
+    std::int32_t half_cycles = default_half_cycles;
+    double last_reading = -1.0;  // the stamina of the last body record, -1 before the first
+    std::int32_t last_reading_cycle = -1;
+
+    // Cycles of the current half still to play at cycle `now` (0 once the half is over).
+    std::int32_t cycles_left(std::int32_t now) const
+    {
+        const std::int32_t left_cycles = half_start + half_cycles - now;
+        return left_cycles > 0 ? left_cycles : 0;
+    }
+};
+
 struct Self_Info {
     // Set from the body sensor.
     bool view_width_known = false;
@@ -50,6 +71,7 @@ struct Self_Info {
     View_Quality view_quality = High;
 
     Value_Estimate stamina;
+    Stamina_Capacity stamina_capacity;
     Value_Estimate effort{true, 1.0, 1.0, 1.0};
     Value_Estimate speed{true, 0.0, 0.0, 0.0};  // the body sensor's speed amount
     Angle_Estimate neck_angle;                  // head angle relative to the body

@@ -54,9 +54,19 @@ Practice_Field::~Practice_Field()
 
 Child_Process& Practice_Field::drill(const std::vector<std::string>& args, int pause_ms)
 {
+    return start("mirl_drill", args, pause_ms);
+}
+
+Child_Process& Practice_Field::team_player(const std::vector<std::string>& args, int pause_ms)
+{
+    return start("mirl_player", args, pause_ms);
+}
+
+Child_Process& Practice_Field::start(const char* program, const std::vector<std::string>& args, int pause_ms)
+{
     std::vector<std::string> all = {"-p", std::to_string(port_)};
     all.insert(all.end(), args.begin(), args.end());
-    players_.push_back(std::make_unique<Child_Process>(program_path("mirl_drill"), all));
+    players_.push_back(std::make_unique<Child_Process>(program_path(program), all));
     std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
     return *players_.back();
 }

@@ -1,5 +1,5 @@
 // Practice_Field: a recorded practice match (practice_server --match on 127.0.0.1, a free port,
-// an optional scene) with mirl_drill players started against it in order, for end-to-end tests of
+// an optional scene) with mirl_drill or mirl_player players started against it in order, for end-to-end tests of
 // whole behaviours. The scene and record files are removed with the object.
 #pragma once
 
@@ -24,6 +24,8 @@ public:
     // after this one (uniform numbers and sides follow the order of registration; a field player
     // waits up to 299 ms before it registers, the team's stagger).
     Child_Process& drill(const std::vector<std::string>& args, int pause_ms = 400);
+    // The same with `mirl_player` (the team behaviour) instead of the drill player.
+    Child_Process& team_player(const std::vector<std::string>& args, int pause_ms = 400);
     // Waits for the field to end by itself (after its --cycles), then for every player; false when
     // any of them had to be killed.
     bool finish(int timeout_ms);
@@ -37,6 +39,8 @@ public:
     const std::string& record_path() const { return record_path_; }
 
 private:
+    Child_Process& start(const char* program, const std::vector<std::string>& args, int pause_ms);
+
     std::string scene_path_;
     std::string record_path_;
     std::unique_ptr<Child_Process> field_;
