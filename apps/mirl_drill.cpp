@@ -156,17 +156,10 @@ struct Drill {
     std::function<Soccer_Action*(const Field_Recog_Interface&)> make;
 };
 
-// Our set plays, in which a kick is the taker's.
-bool our_set_play(Play_Mode m)
-{
-    return m == Our_Kick_Off_Mode || m == Our_Kick_In_Mode || m == Our_Free_Kick_Mode || m == Our_Corner_Kick_Mode ||
-           m == Our_Goal_Kick_Mode || m == Our_Indirect_Free_Kick_Mode;
-}
-
 // The drill may start in this play mode.
 bool drill_may_start(const Drill& drill, Play_Mode m)
 {
-    return drill.any_mode || m == Play_On_Mode || (drill.takes_set_play && our_set_play(m));
+    return drill.any_mode || m == Play_On_Mode || (drill.takes_set_play && is_our_set_play(m));
 }
 
 // The drills that kick.

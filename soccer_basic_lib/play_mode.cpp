@@ -139,6 +139,18 @@ S_Side play_mode_side(Play_Mode mode)
     return split_mode(mode, ours, owner) ? owner : Unknown_Side;
 }
 
+bool is_our_set_play(int mode)
+{
+    return mode == Our_Kick_Off_Mode || mode == Our_Kick_In_Mode || mode == Our_Free_Kick_Mode ||
+           mode == Our_Corner_Kick_Mode || mode == Our_Goal_Kick_Mode || mode == Our_Indirect_Free_Kick_Mode;
+}
+
+bool is_their_set_play(int mode)
+{
+    return mode == Their_Kick_Off_Mode || mode == Their_Kick_In_Mode || mode == Their_Free_Kick_Mode ||
+           mode == Their_Corner_Kick_Mode || mode == Their_Goal_Kick_Mode || mode == Their_Indirect_Free_Kick_Mode;
+}
+
 bool is_fault_stoppage(Play_Mode mode)
 {
     Play_Mode ours = Unknown_Mode;

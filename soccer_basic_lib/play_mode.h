@@ -90,6 +90,12 @@ Play_Mode mirrored_play_mode(Play_Mode mode);
 // both-teams modes.
 S_Side play_mode_side(Play_Mode mode);
 
+// One of our set plays, in which the ball lies still for our taker: kick-off, kick-in, free kick,
+// corner kick, goal kick and indirect free kick.
+bool is_our_set_play(int mode);
+// The same set plays of the opponents.
+bool is_their_set_play(int mode);
+
 // A fault or foul stoppage (free kick fault, catch fault, back pass, the four fouls) of either
 // side: time stands 30 steps, then play_mode_after_stoppage() follows.
 bool is_fault_stoppage(Play_Mode mode);

@@ -48,8 +48,7 @@ bool coin_odd() { return (random() & 1) != 0; }
 
 bool is_our_set_play_or_play_on(Play_Mode m)
 {
-    return m == Play_On_Mode || m == Our_Kick_Off_Mode || m == Our_Kick_In_Mode || m == Our_Free_Kick_Mode ||
-           m == Our_Corner_Kick_Mode || m == Our_Goal_Kick_Mode;
+    return m == Play_On_Mode || is_our_set_play(m);
 }
 
 }  // namespace

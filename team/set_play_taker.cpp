@@ -76,8 +76,7 @@ Soccer_Command turn_to_ball(const Field_Recog_Interface& fri)
 
 bool Set_Play_Taker::our_set_play(int mode)
 {
-    return mode == Our_Kick_Off_Mode || mode == Our_Kick_In_Mode || mode == Our_Free_Kick_Mode ||
-           mode == Our_Corner_Kick_Mode || mode == Our_Goal_Kick_Mode;
+    return is_our_set_play(mode);
 }
 
 void Set_Play_Taker::observe(const Field_Recog_Interface& fri)

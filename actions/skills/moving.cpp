@@ -132,8 +132,7 @@ bool Act_Go_To_Point::finished()
     if (mode == Our_Kick_Off_Mode) {
         return me.x() <= -0.5;
     }
-    if (mode != Their_Kick_In_Mode && mode != Their_Free_Kick_Mode && mode != Their_Corner_Kick_Mode &&
-        mode != Their_Goal_Kick_Mode) {
+    if (!is_their_set_play(mode)) {
         return false;
     }
     const std::optional<Referee_Info> referee = world().play_mode().referee();

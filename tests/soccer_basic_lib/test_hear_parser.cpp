@@ -171,6 +171,25 @@ TEST(Play_Mode_From_Referee, StoppagesAndWhatFollowsThem)
     }
 }
 
+// The set plays whose ball lies still for a taker, ours and the opponents': every one of them
+// (the indirect free kick too), and none of the stoppages, goals or catches.
+TEST(Play_Mode_From_Referee, SetPlaysOfEachSide)
+{
+    const std::vector<Play_Mode> ours{Our_Kick_Off_Mode,     Our_Kick_In_Mode,   Our_Free_Kick_Mode,
+                                      Our_Corner_Kick_Mode,  Our_Goal_Kick_Mode, Our_Indirect_Free_Kick_Mode};
+    for (const Play_Mode m : ours) {
+        EXPECT_TRUE(is_our_set_play(m)) << play_mode_name(m);
+        EXPECT_FALSE(is_their_set_play(m)) << play_mode_name(m);
+        EXPECT_TRUE(is_their_set_play(mirrored_play_mode(m))) << play_mode_name(m);
+        EXPECT_FALSE(is_our_set_play(mirrored_play_mode(m))) << play_mode_name(m);
+    }
+    for (const Play_Mode m : {Unknown_Mode, Before_Kick_Off_Mode, Play_On_Mode, Time_Over_Mode, Our_Goal_Mode,
+                              Our_Catch_Mode, Our_Free_Kick_Fault_Mode, Our_Back_Pass_Mode, Our_Penalty_Kick_Mode}) {
+        EXPECT_FALSE(is_our_set_play(m)) << play_mode_name(m);
+        EXPECT_FALSE(is_their_set_play(mirrored_play_mode(m))) << play_mode_name(m);
+    }
+}
+
 struct Referee_Case {
     std::string body;
     int side;
