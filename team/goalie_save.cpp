@@ -1,0 +1,86 @@
+#include "team/goalie_save.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "soccer_basic_lib/sserver_param.h"
+
+namespace goalie {
+
+namespace {
+
+// A ball slower than this has stopped for the save's purpose.
+constexpr double still_speed = 0.05;
+constexpr int crossing_horizon = 60;
+
+}  // namespace
+
+std::optional<Goal_Line_Crossing> goal_line_crossing(const D2_Vector& ball, const D2_Vector& velocity)
+{
+    const double line = -SServer_Param::pitch_half_length();
+    double x = ball.x();
+    double y = ball.y();
+    double vx = velocity.x();
+    double vy = velocity.y();
+    if (vx >= 0.0 || x < line) {
+        return std::nullopt;
+    }
+    for (int t = 1; t <= crossing_horizon && std::hypot(vx, vy) > still_speed; ++t) {
+        const double nx = x + vx;
+        const double ny = y + vy;
+        if (nx < line) {
+            // Where the straight step meets the line.
+            const double f = (x - line) / (x - nx);
+            return Goal_Line_Crossing{y + (ny - y) * f, t};
+        }
+        x = nx;
+        y = ny;
+        vx *= SServer_Param::ball_decay();
+        vy *= SServer_Param::ball_decay();
+    }
+    return std::nullopt;
+}
+
+bool heading_for_goal(const D2_Vector& ball, const D2_Vector& velocity, double margin)
+{
+    const auto c = goal_line_crossing(ball, velocity);
+    return c && std::fabs(c->y) <= SServer_Param::goal_half_width() + margin;
+}
+
+std::optional<Angle> catch_direction(const D2_Vector& ball_relative, double margin)
+{
+    const double r = ball_relative.r();
+    const double length = catch_length - margin;
+    const double half_width = catch_width / 2.0 - margin;
+    const double a = std::atan2(ball_relative.y(), ball_relative.x()) * 180.0 / M_PI;
+    if (r < 1e-9) {
+        return Degree(0.0);
+    }
+    // The offset o between the ball's direction and the rectangle's axis: the ball lies within
+    // the length when r cos o <= length and within the width when r |sin o| <= half_width.
+    const double o_min = r <= length ? 0.0 : std::acos(length / r) * 180.0 / M_PI;
+    const double o_max = r <= half_width ? 90.0 : std::asin(half_width / r) * 180.0 / M_PI;
+    if (o_min > o_max) {
+        return std::nullopt;
+    }
+    // Prefer the ball on the axis, or for a ball beyond the length the middle of the feasible
+    // offsets, turned towards the body's front; any feasible offset whose direction stays within
+    // ±90° will do.
+    const double o_mid = r <= length ? 0.0 : (o_min + o_max) / 2.0;
+    const double sign = a >= 0.0 ? 1.0 : -1.0;
+    for (const double o : {sign * o_mid, -sign * o_mid, sign * o_min, sign * o_max, -sign * o_min, -sign * o_max}) {
+        const double d = a - o;
+        if (std::fabs(d) <= catch_max_direction) {
+            return Degree(d);
+        }
+    }
+    return std::nullopt;
+}
+
+bool catch_allowed(const Catch_Rules& r)
+{
+    return r.play_on && r.ball_in_our_penalty_area && !r.last_touch_by_teammate &&
+           r.cycle >= r.last_attempt_cycle + catch_ban_cycles;
+}
+
+}  // namespace goalie
