@@ -37,6 +37,9 @@ constexpr int lost_self_accuracy = -5;
 constexpr double catch_area_margin = 0.2;
 // A set play's kick that no other player has touched after this many cycles is forgotten.
 constexpr int set_play_guard_cycles = 150;
+// A ball whose path crosses our goal line within this of a post is saved: the sight's error in
+// the ball's direction moves the crossing of a shot from 16 m by a metre or more.
+constexpr double shot_margin = 2.0;
 // The last point before our goal line the goalkeeper blocks when the ball would cross it first.
 constexpr double line_block_x = -52.0;
 
@@ -103,14 +106,19 @@ Soccer_Command Act_Mirl_Gk::decide()
         set_play_kick_cycle_ = -1;
     }
 
-    // Before kick-off and after a goal: the spot in goal.
+    // Before kick-off and after a goal: the spot in goal, facing the centre spot before kick-off
+    // (the clock stands after a goal: it waits there without turning).
     if (mode == Before_Kick_Off_Mode || mode == Our_Goal_Mode || mode == Their_Goal_Mode) {
         after_catch_.stop();
         kick_q_.clear();
+        save_cycle_ = -1;
         const D2_Vector spot = goalie::kick_off_spot();
         if (!fri.self().coordinate().known() ||
             D2_Vector(fri.self().coordinate()).distance(spot) >= place_tolerance) {
             return Soccer_Command().move(spot);
+        }
+        if (mode != Before_Kick_Off_Mode) {
+            return Soccer_Command().turn(Degree(0.0));
         }
         return Act_Face_To(fri, xy(0.0, 0.0), Degree(10.0)).command();
     }
@@ -198,19 +206,25 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     const bool may_catch_there = !teammate_pass;
     const double reach = may_catch_there ? goalie::catch_reach : -1.0;
     const Located_Vector v = fri.ball().velocity();
-    if (v.known() && goalie::heading_for_goal(ball, v)) {
-        // The save: to the first point of the ball's path it can reach, or, when the ball would be
-        // over the line first, onto the path just before the line.
-        const D2_Vector meet = gettable_point(fri, reach, false);
-        if (meet.x() > line_block_x) {
-            fri.set_target_point(meet);
+    if (v.known() && goalie::heading_for_goal(ball, v, shot_margin)) {
+        // The save: onto the ball's path where the goalkeeper gets in time, keeping the plan of the
+        // last cycle while it still holds; or, when it gets nowhere in time, onto the path just
+        // before the line.
+        const int preferred = save_cycle_ >= 0 ? save_cycle_ - cycle : -1;
+        const auto target =
+            goalie::save_target(fri.param(), ball, v, self, fri.self().body_direction().degree(), preferred);
+        dout() << "save: ball " << ball.x() << "," << ball.y() << " v " << v.x() << "," << v.y() << " target "
+               << (target ? target->cycle : -1) << std::endl;
+        if (target) {
+            save_cycle_ = cycle + target->cycle;
+            fri.set_target_point(target->point);
             fri.set_comment("save");
-            Soccer_Command c = Act_Get_Ball_Fragment(fri, reach, false).command();
-            if (is_body(c)) {
-                *out = c;
-                return true;
-            }
+            const Soccer_Command c = goalie::save_move(fri, target->point);
+            // There in time: wait for the ball without moving off its path.
+            *out = is_body(c) ? c : Soccer_Command().turn(Degree(0.0));
+            return true;
         }
+        save_cycle_ = -1;
         const auto crossing = goalie::goal_line_crossing(ball, v);
         if (crossing) {
             const D2_Vector block = xy(line_block_x, crossing->y);
@@ -222,7 +236,11 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
                 return true;
             }
         }
+    } else {
+        save_cycle_ = -1;
     }
+    dout() << "no save: ball velocity " << (v.known() ? "known" : "unknown") << " " << v.x() << "," << v.y()
+           << " accuracy " << v.accuracy << std::endl;
     if (goalie::goes_for_loose_ball(fri, reach)) {
         fri.set_comment("loose ball");
         Soccer_Command c = Act_Get_Ball_Fragment(fri, reach, false).command();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/skills/turning.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "world_model/field_recog_interface.h"
 
 namespace goalie {
 
@@ -75,6 +77,75 @@ std::optional<Angle> catch_direction(const D2_Vector& ball_relative, double marg
         }
     }
     return std::nullopt;
+}
+
+int save_steps(const SServer_Param& param, const D2_Vector& self, double body, const D2_Vector& to)
+{
+    const D2_Vector way = to - self;
+    const double d = way.r();
+    if (d <= save_tolerance) {
+        return 0;
+    }
+    double off = std::fabs(std::remainder(way.theta().degree() - body, 360.0));
+    const bool back_dash = off > 90.0 && d <= 2.0;
+    if (back_dash) {
+        off = 180.0 - off;
+    }
+    const int turn = off > save_turn_threshold ? 1 : 0;
+    return turn + static_cast<int>(param.n_step_to_reach((back_dash ? d / 0.7 : d) - save_tolerance));
+}
+
+std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
+                                       const D2_Vector& self, double body, int preferred)
+{
+    const double line = -SServer_Param::pitch_half_length();
+    D2_Vector p = ball;
+    D2_Vector v = velocity;
+    std::optional<Save_Target> in_time;
+    std::optional<Save_Target> with_slack;
+    for (int t = 1; t <= crossing_horizon && v.r() > still_speed; ++t) {
+        p = p + v;
+        v = v * SServer_Param::ball_decay();
+        if (p.x() < line) {
+            break;
+        }
+        // The place on the goalkeeper's side of the ball's position, save_reach from it.
+        const D2_Vector back = self - p;
+        const D2_Vector place = back.r() <= save_reach ? self : p + back * (save_reach / back.r());
+        const D2_Vector q(D2_Vector::XY, std::max(place.x(), line + 0.3), place.y());
+        const int steps = save_steps(param, self, body, q);
+        // The plan under way keeps a cycle's grace: the goalkeeper already runs.
+        if (t == preferred && steps <= t + 1) {
+            return Save_Target{q, t};
+        }
+        if (!in_time && steps <= t) {
+            in_time = Save_Target{q, t};
+        }
+        if (!with_slack && steps <= t - 1) {
+            with_slack = Save_Target{q, t};
+        }
+    }
+    return with_slack ? with_slack : in_time;
+}
+
+Soccer_Command save_move(const Field_Recog_Interface& fri, const D2_Vector& to)
+{
+    const D2_Vector self = fri.self().coordinate();
+    const D2_Vector way = to - self;
+    const double d = way.r();
+    if (d <= save_tolerance) {
+        return Soccer_Command();
+    }
+    const double off = std::remainder(way.theta().degree() - fri.self().body_direction().degree(), 360.0);
+    // Full power beyond 0.6 m (one full dash's first step), less for the last stretch.
+    const double power = std::min(SServer_Param::max_power(), SServer_Param::max_power() * d / 0.6);
+    if (std::fabs(off) <= save_turn_threshold) {
+        return Soccer_Command().dash(power);
+    }
+    if (std::fabs(off) >= 180.0 - save_turn_threshold && d <= 2.0) {
+        return Soccer_Command().dash(-power);
+    }
+    return turn_actual_command(fri, Degree(off));
 }
 
 bool catch_allowed(const Catch_Rules& r)

@@ -8,6 +8,11 @@
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
 
+#include "soccer_basic_lib/soccer_command.h"
+
+class Field_Recog_Interface;
+class SServer_Param;
+
 namespace goalie {
 
 // The catch area: a rectangle 1.2 long and 1.0 wide from the goalkeeper along body + D, with D
@@ -29,6 +34,32 @@ struct Goal_Line_Crossing {
 std::optional<Goal_Line_Crossing> goal_line_crossing(const D2_Vector& ball, const D2_Vector& velocity);
 // The crossing falls between the posts widened by margin.
 bool heading_for_goal(const D2_Vector& ball, const D2_Vector& velocity, double margin = 1.0);
+
+// The save's target: a place save_reach from the ball's free-roll position after `cycle` cycles,
+// on the goalkeeper's side of it, so that the ball then lies inside the catch area in front of the
+// goalkeeper who ran there. Only positions in front of our goal line count.
+inline constexpr double save_reach = 0.9;
+// The goalkeeper is there in time when it arrives within this of the place.
+inline constexpr double save_tolerance = 0.3;
+struct Save_Target {
+    D2_Vector point;
+    int cycle = 0;
+};
+// Cycles the goalkeeper at `self`, body towards `body` (degrees), needs to reach `to`: a turn when
+// the way is more than save_turn_threshold off the body (unless the place lies within 2 m behind
+// it: a back dash), then full-power dashes from rest up to save_tolerance short of it.
+inline constexpr double save_turn_threshold = 30.0;
+int save_steps(const SServer_Param& param, const D2_Vector& self, double body, const D2_Vector& to);
+// The place of the `preferred` cycle when the goalkeeper still gets there in time or a cycle late
+// (keeping one plan from cycle to cycle while it runs), else of the first cycle it does; nothing when it reaches none before the
+// ball crosses the line.
+std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
+                                       const D2_Vector& self, double body, int preferred = -1);
+
+// This cycle's step to the save's place: none within the tolerance; a dash (power in
+// proportion for the last metres) when the way is within save_turn_threshold of the body, a back
+// dash when the place lies within 2 m behind it (as close to straight back); a turn otherwise.
+Soccer_Command save_move(const Field_Recog_Interface& fri, const D2_Vector& to);
 
 // The catch direction (relative to the body) that puts a ball at `ball_relative` (in the body's
 // frame: x along the body) inside the catch area shrunk by margin; nothing when no direction does.
