@@ -51,8 +51,9 @@ struct Save_Target {
 inline constexpr double save_turn_threshold = 30.0;
 int save_steps(const SServer_Param& param, const D2_Vector& self, double body, const D2_Vector& to);
 // The place of the `preferred` cycle when the goalkeeper still gets there in time or a cycle late
-// (keeping one plan from cycle to cycle while it runs), else of the first cycle it does; nothing when it reaches none before the
-// ball crosses the line.
+// (keeping one plan from cycle to cycle while it runs), else of the first cycle it reaches a cycle
+// early, else of the first it reaches in time; nothing when it reaches none before the ball
+// crosses the line.
 std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
                                        const D2_Vector& self, double body, int preferred = -1);
 

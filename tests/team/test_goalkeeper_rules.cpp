@@ -10,6 +10,7 @@
 #include "team/goalie_after_catch.h"
 #include "team/goalie_loose_ball.h"
 #include "team/goalie_positioning.h"
+#include "soccer_basic_lib/sserver_param.h"
 #include "team/goalie_save.h"
 #include "world_model/ball_last_touch.h"
 
@@ -134,6 +135,47 @@ TEST(GoalieSave, CatchDirectionPutsTheBallInTheCatchArea)
     }
     // Straight ahead the catch goes straight ahead.
     EXPECT_NEAR(goalie::catch_direction(xy(0.9, 0.0))->degree(), 0.0, 1e-9);
+}
+
+TEST(GoalieSave, StepsToThePlace)
+{
+    const SServer_Param param;
+    const D2_Vector o = xy(0.0, 0.0);
+    struct Case {
+        D2_Vector to;
+        double body;
+        long steps;
+    };
+    const std::vector<Case> cases = {
+        {xy(0.2, 0.0), 0.0, 0},                                  // within the tolerance
+        {xy(3.0, 0.0), 0.0, param.n_step_to_reach(2.7)},         // straight ahead: dashes only
+        {xy(3.0, 1.5), 0.0, param.n_step_to_reach(std::hypot(3.0, 1.5) - 0.3)},  // 26.6° off: no turn
+        {xy(0.0, 3.0), 0.0, 1 + param.n_step_to_reach(2.7)},     // square to the body: a turn first
+        {xy(-1.5, 0.0), 0.0, param.n_step_to_reach(1.5 / 0.7 - 0.3)},  // just behind: back dashes
+        {xy(-3.0, 0.0), 0.0, 1 + param.n_step_to_reach(2.7)},    // far behind: turn round
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(goalie::save_steps(param, o, c.body, c.to), c.steps) << c.to.x() << " " << c.to.y();
+    }
+}
+
+TEST(GoalieSave, TargetOnTheGoalkeepersSideOfThePath)
+{
+    const SServer_Param param;
+    // A ball from (-42.5, 0) at 2 m per cycle straight at a goalkeeper at (-50, 0) facing it: after
+    // 3 cycles the ball is at -48.1472; 0.9 m short of it the goalkeeper gets in 2 dashes, a cycle
+    // early. Sooner places it does not reach in time.
+    const auto t = goalie::save_target(param, xy(-42.5, 0.0), xy(-2.0, 0.0), xy(-50.0, 0.0), 0.0);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->cycle, 3);
+    EXPECT_NEAR(t->point.x(), -48.1472 - goalie::save_reach, 1e-9);
+    EXPECT_NEAR(t->point.y(), 0.0, 1e-9);
+    // The plan of the cycle before holds while it is reachable.
+    const auto kept = goalie::save_target(param, xy(-42.5, 0.0), xy(-2.0, 0.0), xy(-50.0, 0.0), 0.0, 4);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->cycle, 4);
+    // Far off the path: nothing before the ball is over the line.
+    EXPECT_FALSE(goalie::save_target(param, xy(-47.5, 0.0), xy(-2.5, 0.0), xy(-51.0, 15.0), 0.0));
 }
 
 TEST(GoalieSave, CatchRules)
