@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "practice_server/match_commands.h"
 #include "practice_server/match_physics.h"
@@ -58,6 +59,7 @@ Field_Match::Field_Match(Field_Match_Config config)
             ++next_scene_change_;
         }
     }
+
 }
 
 int Field_Match::present_count() const
@@ -75,6 +77,7 @@ void Field_Match::apply_scene_player(Field_Player& p) const
             p.pos = sp.pos;
             p.body = normalize_degrees(sp.body);
             p.stamina = sp.stamina;
+            p.capacity = sp.capacity;
         }
     }
 }
@@ -200,11 +203,23 @@ void Field_Match::carry_out(int slot, const Field_Command& c, std::vector<Field_
 {
     Field_Player& p = state_.players[slot];
     using K = Field_Command_Kind;
+    // A sent-off player is not heard at all; a tackler's body rests for the steps after his tackle.
+    if (p.sent_off && c.kind != K::Bye) {
+        return;
+    }
+    const bool body_command = c.kind == K::Dash || c.kind == K::Turn || c.kind == K::Kick || c.kind == K::Move ||
+                              c.kind == K::Catch || c.kind == K::Tackle;
+    if (body_command && p.tackle_steps > 0) {
+        return;
+    }
     switch (c.kind) {
     case K::Dash:
         if (take_body_flag(p)) {
             ++p.counters.dash;
-            Field_Physics::dash(p, c.a, c.has_b ? c.b : 0.0);
+            if (Field_Physics::dash(p, c.a, c.has_b ? c.b : 0.0) && p.dash_power > 0.0) {
+                p.last_dash_time = state_.time;
+                Field_Referee::on_dash(state_, slot);
+            }
         }
         break;
     case K::Turn:
@@ -241,9 +256,19 @@ void Field_Match::carry_out(int slot, const Field_Command& c, std::vector<Field_
         }
         break;
     case K::Catch:
-        if (take_body_flag(p) && Field_Physics::catch_ball(state_, p, c.a)) {
-            ++p.counters.catch_;
-            Field_Referee::on_catch(state_, slot);
+        if (take_body_flag(p)) {
+            const Field_Vector at = state_.ball.pos;
+            if (Field_Physics::catch_ball(state_, p, c.a) == Field_Physics::Catch_Result::Caught) {
+                ++p.counters.catch_;
+                Field_Referee::on_catch(state_, slot, at);
+            }
+        }
+        break;
+    case K::Tackle:
+        if (take_body_flag(p)) {
+            ++p.counters.tackle;
+            const bool reached = Field_Physics::tackle(state_, p, c.a, physics_random_);
+            Field_Referee::on_tackle(state_, slot, reached, physics_random_);
         }
         break;
     case K::Change_View:
@@ -319,12 +344,21 @@ void Field_Match::start_match()
 {
     started_ = true;
     if (config_.scene.given) {
+        const Field_Scene& sc = config_.scene;
         Field_Referee::change_mode(state_, state_.mode);
         if (state_.mode.kind == Mode_Kind::Kick_Off) {
             Field_Referee::place_for_kick_off(state_);
         }
+        // The scene starts just after a set-play kick by its taker.
+        if (sc.taker_number > 0) {
+            state_.set_play_taker = player_slot(sc.taker_side, sc.taker_number);
+            state_.taker_dashed = sc.taker_dashed;
+            state_.last_touch_slot = state_.set_play_taker;
+            state_.touches = {{state_.set_play_taker, state_.time}};
+        }
     } else {
         Field_Referee::start_kick_off(state_, Field_Side::Left, physics_random_);
+        Field_Referee::restore_players_for_half(state_);
     }
 }
 
@@ -361,6 +395,7 @@ std::vector<Field_Message> Field_Match::step()
         if (half_time_break && state_.mode.kind == Mode_Kind::Before_Kick_Off &&
             ++second_half_wait_ > config_.kick_off_wait) {
             Field_Referee::start_kick_off(state_, Field_Side::Right, physics_random_);
+            Field_Referee::restore_players_for_half(state_);
         }
         const auto& changes = config_.scene.referee;
         while (next_scene_change_ < changes.size() && changes[next_scene_change_].time <= state_.time) {
@@ -395,6 +430,26 @@ std::vector<std::string> Field_Match::summary() const
             }
         }
         lines.push_back(line);
+
+        const Call_Counts& c = state_.calls[side];
+        lines.push_back(std::string("calls ") + (side == 0 ? 'l' : 'r') + " free_kick_fault " +
+                        std::to_string(c.free_kick_fault) + " back_pass " + std::to_string(c.back_pass) +
+                        " catch_fault " + std::to_string(c.catch_fault) + " foul_charge " +
+                        std::to_string(c.foul_charge) + " yellow_card " + std::to_string(c.yellow_card) +
+                        " red_card " + std::to_string(c.red_card) + " catch " + std::to_string(c.goalie_catch));
+
+        std::string capacity = std::string("capacity ") + (side == 0 ? 'l' : 'r');
+        for (int n = 1; n <= FIELD_TEAM_SIZE; ++n) {
+            const Field_Player& p = state_.players[player_slot(static_cast<Field_Side>(side), n)];
+            if (!(p.body_cycles > 0 || p.dropped > 0 || p.present)) {
+                continue;
+            }
+            capacity += " | " + std::to_string(n);
+            for (const double left : p.capacity_at_half_end) {
+                capacity += left < 0.0 ? std::string(" -") : " " + std::to_string(std::lround(left));
+            }
+        }
+        lines.push_back(capacity);
     }
     return lines;
 }

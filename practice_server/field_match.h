@@ -57,7 +57,10 @@ public:
     bool started() const { return started_; }
     bool over() const { return state_.mode.kind == Mode_Kind::Time_Over; }
     int present_count() const;
-    // One line per team with players: "team l \"Probe\" score 1 | 1 body 180 dropped 0 | ...".
+    // Three lines per team with players: "team l \"Probe\" score 1 | 1 body 180 dropped 0 | ...",
+    // "calls l free_kick_fault 0 back_pass 0 catch_fault 0 foul_charge 0 yellow_card 0 red_card 0
+    // catch 3" (calls against the side, catches by its goalie) and "capacity l | 1 12345 23456 | 2
+    // 130600 - | ..." (the stamina capacity left at the end of each half, "-" for a half not ended).
     std::vector<std::string> summary() const;
 
 private:

@@ -84,6 +84,7 @@ Read_Result read_command(std::string_view name, std::string_view inside, Field_C
     } numeric[] = {
         {"dash", K::Dash, 1, 2}, {"turn", K::Turn, 1, 1}, {"turn_neck", K::Turn_Neck, 1, 1},
         {"kick", K::Kick, 2, 2}, {"move", K::Move, 2, 2}, {"catch", K::Catch, 1, 1},
+        {"tackle", K::Tackle, 1, 1},
     };
     for (const auto& n : numeric) {
         if (name == n.name) {
@@ -141,7 +142,7 @@ Read_Result read_command(std::string_view name, std::string_view inside, Field_C
         return w.empty() ? Read_Result::Ok : Read_Result::Illegal;
     }
     static const char* const ignored[] = {
-        "sense_body", "score", "tackle", "pointto", "attentionto", "ear", "synch_see", "compression",
+        "sense_body", "score", "pointto", "attentionto", "ear", "synch_see", "compression",
         "done", "clang", "gaussian_see", "init", "reconnect", "change_player_type",
     };
     for (const char* n : ignored) {

@@ -9,8 +9,8 @@
 #include "practice_server/match_field.h"
 
 enum class Field_Command_Kind : std::uint8_t {
-    Dash, Turn, Turn_Neck, Kick, Move, Catch, Change_View, Say, Bye,
-    Ignored,  // known to the real server but not simulated here (tackle, pointto, ...)
+    Dash, Turn, Turn_Neck, Kick, Move, Catch, Tackle, Change_View, Say, Bye,
+    Ignored,  // known to the real server but not simulated here (pointto, attentionto, ...)
 };
 
 struct Field_Command {

@@ -38,9 +38,25 @@ inline Field_Side other_side(Field_Side s) { return s == Field_Side::Left ? Fiel
 // +1 for the left team (attacking +x), -1 for the right team.
 inline double attack_sign(Field_Side s) { return s == Field_Side::Left ? 1.0 : -1.0; }
 
+// The pitch and the penalty areas, in the server's frame.
+inline constexpr double FIELD_HALF_LENGTH = 52.5;
+inline constexpr double FIELD_HALF_WIDTH = 34.0;
+inline constexpr double PENALTY_AREA_LENGTH = 16.5;
+inline constexpr double PENALTY_AREA_HALF_WIDTH = 20.16;
+
+// Whether a point lies in the penalty area of the side defending it (lines included).
+inline bool in_penalty_area(const Field_Vector& p, Field_Side defender)
+{
+    const double depth = (p.x + attack_sign(defender) * FIELD_HALF_LENGTH) * attack_sign(defender);
+    return depth >= 0.0 && depth <= PENALTY_AREA_LENGTH && std::fabs(p.y) <= PENALTY_AREA_HALF_WIDTH;
+}
+
 // The play modes the practice field uses; the side-bound ones carry a Field_Side.
 enum class Mode_Kind : std::uint8_t {
     Before_Kick_Off, Play_On, Time_Over, Kick_Off, Kick_In, Free_Kick, Corner_Kick, Goal_Kick, Goal, Offside,
+    Indirect_Free_Kick,
+    // Stoppages after a call against a side (the side at fault): 30 steps, then a free kick.
+    Free_Kick_Fault, Back_Pass, Catch_Fault, Foul_Charge,
 };
 
 struct Field_Mode {
@@ -53,7 +69,13 @@ struct Field_Mode {
     bool is_set_play() const
     {
         return kind == Mode_Kind::Kick_Off || kind == Mode_Kind::Kick_In || kind == Mode_Kind::Free_Kick ||
-               kind == Mode_Kind::Corner_Kick || kind == Mode_Kind::Goal_Kick;
+               kind == Mode_Kind::Corner_Kick || kind == Mode_Kind::Goal_Kick || kind == Mode_Kind::Indirect_Free_Kick;
+    }
+    // The stoppages of a call (offside and the fouls): time stands, nobody plays the ball.
+    bool is_foul_stoppage() const
+    {
+        return kind == Mode_Kind::Offside || kind == Mode_Kind::Free_Kick_Fault || kind == Mode_Kind::Back_Pass ||
+               kind == Mode_Kind::Catch_Fault || kind == Mode_Kind::Foul_Charge;
     }
 };
 
@@ -83,7 +105,10 @@ struct Field_Player {
     double stamina = 8000.0;
     double effort = 1.0;
     double recovery = 1.0;
-    double capacity = 130600.0;  // stamina the player may still recover in this half
+    static constexpr double FULL_CAPACITY = 130600.0;
+    double capacity = FULL_CAPACITY;  // stamina the player may still recover in this half
+    // The capacity left at the end of the first and of the second half (-1: that half not ended).
+    std::array<double, 2> capacity_at_half_end{-1.0, -1.0};
 
     View_Width_Kind width = View_Width_Kind::Normal;
     View_Quality_Kind quality = View_Quality_Kind::High;
@@ -99,6 +124,10 @@ struct Field_Player {
     double neck_pending = 0.0;
 
     int catch_ban_until = 0;   // no catch attempt before this time
+    int tackle_steps = 0;      // steps left in which a tackler cannot move or act
+    int last_dash_time = -1;   // the time of his last dash with a power above 0
+    int yellow_cards = 0;
+    bool sent_off = false;     // a red card: off the pitch, every command ignored
     int moves_after_catch = 0;  // goalie moves allowed while holding a caught ball
     bool offside_mark = false;
     Field_Vector offside_point;
@@ -109,6 +138,8 @@ struct Field_Player {
     int dropped = 0;
 
     double face() const { return normalize_degrees(body + neck); }
+    // On the pitch and taking part: registered and not sent off.
+    bool playing() const { return present && !sent_off; }
 };
 
 struct Field_Ball {
@@ -125,6 +156,18 @@ inline int player_slot(Field_Side side, int number)
 {
     return (side == Field_Side::Left ? 0 : FIELD_TEAM_SIZE) + number - 1;
 }
+
+// A touch of the ball (kick, tackle, catch, or running into it) by a player at a time.
+struct Ball_Touch {
+    int slot = -1;
+    int time = 0;
+};
+
+// The referee's calls against (or, for a catch, by) one side, for the end summary.
+struct Call_Counts {
+    int free_kick_fault = 0, back_pass = 0, catch_fault = 0, foul_charge = 0, yellow_card = 0, red_card = 0,
+        goalie_catch = 0;
+};
 
 // A referee decision or change waiting in a scene, applied when time reaches `time`.
 struct Scheduled_Mode {
@@ -144,7 +187,12 @@ struct Field_State {
     int half = 1;                 // 1 or 2
     int mode_steps = 0;           // steps since the current mode began (stoppages count too)
     int last_touch_slot = -1;     // who touched the ball last (-1: nobody)
-    int set_play_taker = -1;      // who kicked the set play
+    int set_play_taker = -1;      // who kicked the set play first, until another player touches
+    bool taker_dashed = false;    // the taker dashed since his first kick
+    bool no_goal_until_touch = false;  // an indirect free kick was taken and nobody else touched
+    std::vector<Ball_Touch> touches;   // the last few touches, oldest first
+    std::array<bool, FIELD_PLAYERS> ball_collisions{};  // who ran into the ball in the last step
+    std::array<Call_Counts, 2> calls{};
     Field_Vector stuck_anchor;    // where the ball was when the stuck-ball count began
     int stuck_steps = 0;
     bool ball_held = false;       // the goalie holds the ball after a catch

@@ -29,6 +29,11 @@ std::string Field_Mode::word() const
     case Mode_Kind::Goal_Kick: return "goal_kick" + s;
     case Mode_Kind::Goal: return "goal" + s;
     case Mode_Kind::Offside: return "offside" + s;
+    case Mode_Kind::Indirect_Free_Kick: return "indirect_free_kick" + s;
+    case Mode_Kind::Free_Kick_Fault: return "free_kick_fault" + s;
+    case Mode_Kind::Back_Pass: return "back_pass" + s;
+    case Mode_Kind::Catch_Fault: return "catch_fault" + s;
+    case Mode_Kind::Foul_Charge: return "foul_charge" + s;
     }
     return "play_on";
 }
@@ -41,7 +46,9 @@ bool read_mode_word(const std::string& word, Field_Mode& mode)
     } sided[] = {
         {"kick_off", Mode_Kind::Kick_Off},   {"kick_in", Mode_Kind::Kick_In}, {"free_kick", Mode_Kind::Free_Kick},
         {"corner_kick", Mode_Kind::Corner_Kick}, {"goal_kick", Mode_Kind::Goal_Kick}, {"goal", Mode_Kind::Goal},
-        {"offside", Mode_Kind::Offside},
+        {"offside", Mode_Kind::Offside}, {"indirect_free_kick", Mode_Kind::Indirect_Free_Kick},
+        {"free_kick_fault", Mode_Kind::Free_Kick_Fault}, {"back_pass", Mode_Kind::Back_Pass},
+        {"catch_fault", Mode_Kind::Catch_Fault}, {"foul_charge", Mode_Kind::Foul_Charge},
     };
     if (word == "before_kick_off" || word == "play_on" || word == "time_over") {
         mode.kind = word == "play_on" ? Mode_Kind::Play_On
@@ -83,6 +90,11 @@ Field_Vector velocity_noise(const Field_Vector& v, double rand, Field_Random& ra
 
 }  // namespace
 
+Field_Vector held_ball_position(const Field_Player& goalie)
+{
+    return goalie.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, goalie.body);
+}
+
 double dash_direction_factor(double direction)
 {
     const double a = std::fabs(normalize_degrees(std::rint(direction)));  // 0..180
@@ -118,8 +130,18 @@ void turn_neck(Field_Player& p, double moment)
 
 bool mode_allows_kick(const Field_Mode& mode)
 {
-    return mode.kind != Mode_Kind::Before_Kick_Off && mode.kind != Mode_Kind::Goal &&
-           mode.kind != Mode_Kind::Offside && mode.kind != Mode_Kind::Time_Over;
+    return mode.kind != Mode_Kind::Before_Kick_Off && mode.kind != Mode_Kind::Goal && !mode.is_foul_stoppage() &&
+           mode.kind != Mode_Kind::Time_Over;
+}
+
+Field_Vector kick_noise(double power, double dir, double gap, double ball_speed, Field_Random& random)
+{
+    if (!random.noise()) {
+        return {};
+    }
+    const double m = KICK_RAND * std::fabs(power) / 100.0 *
+                     (1.0 + 0.25 * (dir / 180.0 + gap / KICKABLE_MARGIN) + 0.5 * ball_speed / 2.82);
+    return Field_Vector::polar(random.uniform(0.0, m > 0.0 ? m : 1e-12), random.uniform(-180.0, 180.0));
 }
 
 bool kick(Field_State& s, Field_Player& p, double power, double direction, Field_Random& random)
@@ -138,11 +160,7 @@ bool kick(Field_State& s, Field_Player& p, double power, double direction, Field
     const double gap = std::max(0.0, distance - PLAYER_SIZE - BALL_SIZE);
     const double effective = P * KICK_POWER_RATE * (1.0 - 0.25 * dir / 180.0 - 0.25 * gap / KICKABLE_MARGIN);
     s.ball.acc += Field_Vector::polar(effective, p.body + D);
-    if (random.noise()) {
-        const double m = KICK_RAND * std::fabs(P) / 100.0 *
-                         (1.0 + 0.25 * (dir / 180.0 + gap / KICKABLE_MARGIN) + 0.5 * s.ball.vel.length() / 2.82);
-        s.ball.acc += Field_Vector::polar(random.uniform(0.0, m > 0.0 ? m : 1e-12), random.uniform(-180.0, 180.0));
-    }
+    s.ball.acc += kick_noise(P, dir, gap, s.ball.vel.length(), random);
     s.ball_held = false;
     s.holder_slot = -1;
     return true;
@@ -160,21 +178,31 @@ bool move(Field_State& s, Field_Player& p, double x, double y)
     }
     const double sign = attack_sign(p.side);
     p.pos = {std::clamp(x * sign, -60.0, 60.0), std::clamp(y * sign, -45.0, 45.0)};
+    if (goalie_holding) {
+        // A goalie holding the ball moves within his penalty area.
+        const double goal_line = -sign * FIELD_HALF_LENGTH;
+        const double area_edge = goal_line + sign * PENALTY_AREA_LENGTH;
+        p.pos.x = std::clamp(p.pos.x, std::min(goal_line, area_edge), std::max(goal_line, area_edge));
+        p.pos.y = std::clamp(p.pos.y, -PENALTY_AREA_HALF_WIDTH, PENALTY_AREA_HALF_WIDTH);
+    }
     p.vel = {};
     p.acc = {};
     if (goalie_holding) {
         ++p.moves_after_catch;
-        s.ball.pos = p.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, p.body);
+        s.ball.pos = held_ball_position(p);
     }
     return true;
 }
 
-bool catch_ball(Field_State& s, Field_Player& p, double direction)
+Catch_Result catch_ball(Field_State& s, Field_Player& p, double direction)
 {
-    if (!p.goalie || s.mode.kind != Mode_Kind::Play_On || s.time < p.catch_ban_until) {
-        return false;
+    if (!p.goalie || s.time < p.catch_ban_until) {
+        return Catch_Result::Ignored;
     }
     p.catch_ban_until = s.time + CATCH_BAN_CYCLES;
+    if (s.mode.kind != Mode_Kind::Play_On || s.ball_held) {
+        return Catch_Result::Failed;
+    }
     const double D = std::clamp(std::isfinite(direction) ? direction : 0.0, -90.0, 90.0);
     const double along = p.body + D;
     const Field_Vector rel = s.ball.pos - p.pos;
@@ -182,20 +210,47 @@ bool catch_ball(Field_State& s, Field_Player& p, double direction)
     const double l = rel.dot(axis);
     const double w = rel.x * -axis.y + rel.y * axis.x;
     if (l < 0.0 || l > CATCH_LENGTH || std::fabs(w) > CATCH_WIDTH / 2.0) {
-        return false;
-    }
-    // The goalie catches only inside his own penalty area.
-    const double own_x = -attack_sign(p.side) * 52.5;
-    if (std::fabs(s.ball.pos.x - own_x) > 16.5 || std::fabs(s.ball.pos.y) > 20.16) {
-        return false;
+        return Catch_Result::Failed;
     }
     p.body = normalize_degrees(rel.direction());
     p.vel = {};
+    s.ball.pos = held_ball_position(p);
     s.ball.vel = {};
     s.ball.acc = {};
     s.ball_held = true;
     s.holder_slot = player_slot(p.side, p.number);
     p.moves_after_catch = 0;
+    return Catch_Result::Caught;
+}
+
+double tackle_probability(double x, double y)
+{
+    if (!(x > 0.0)) {
+        return 0.0;
+    }
+    const double sum = std::pow(x / TACKLE_LENGTH, TACKLE_EXPONENT) + std::pow(std::fabs(y) / TACKLE_WIDTH, TACKLE_EXPONENT);
+    return sum >= 1.0 ? 0.0 : 1.0 - sum;
+}
+
+bool tackle(Field_State& s, Field_Player& p, double power, Field_Random& random)
+{
+    p.tackle_steps = TACKLE_CYCLES;
+    const bool mate_holds = s.ball_held && s.holder_slot >= 0 && s.players[s.holder_slot].side == p.side;
+    if (!mode_allows_kick(s.mode) || mate_holds) {
+        return false;
+    }
+    const Field_Vector to_ball = s.ball.pos - p.pos;
+    const double rel_dir = normalize_degrees(to_ball.direction() - p.body);
+    const Field_Vector rel = Field_Vector::polar(to_ball.length(), rel_dir);
+    if (!random.chance(tackle_probability(rel.x, rel.y))) {
+        return false;
+    }
+    const double P = std::clamp(std::isfinite(power) ? power : 0.0, 0.0, 100.0);
+    const double dir = std::fabs(rel_dir);
+    s.ball.acc += Field_Vector::polar(P * TACKLE_POWER_RATE * (1.0 - 0.5 * dir / 180.0), p.body);
+    s.ball.acc += kick_noise(P, dir, 0.0, s.ball.vel.length(), random);
+    s.ball_held = false;
+    s.holder_slot = -1;
     return true;
 }
 
@@ -213,8 +268,8 @@ void apply_stored_commands(Field_State& s)
             continue;
         }
         p.dash_pending = false;
-        const double power = std::min(p.dash_power, p.stamina);
-        p.stamina -= power;
+        const double power = std::min(p.dash_power, p.stamina + EXTRA_STAMINA);
+        p.stamina = std::max(0.0, p.stamina - power);
         const double a = p.effort * power * dash_direction_factor(p.dash_direction) * DASH_POWER_RATE;
         p.acc += Field_Vector::polar(a, p.body + p.dash_direction);
     }
@@ -249,7 +304,7 @@ void move_objects(Field_State& s, Field_Random& random)
     }
     if (s.ball_held && s.holder_slot >= 0) {
         const Field_Player& g = s.players[s.holder_slot];
-        s.ball.pos = g.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, g.body);
+        s.ball.pos = held_ball_position(g);
         s.ball.vel = {};
     }
 }
@@ -262,11 +317,12 @@ void resolve_collisions(Field_State& s)
     const bool ball_moves = s.mode.kind == Mode_Kind::Play_On && !s.ball_held;
     std::array<bool, FIELD_PLAYERS> hit{};
     bool ball_hit = false;
+    s.ball_collisions = {};
     for (int round = 0; round < 5; ++round) {
         bool any = false;
         for (int i = 0; i < FIELD_PLAYERS; ++i) {
             Field_Player& p = s.players[i];
-            if (!p.present || (s.ball_held && s.holder_slot == i)) {
+            if (!p.playing() || (s.ball_held && s.holder_slot == i)) {
                 continue;
             }
             Field_Vector d = p.pos - s.ball.pos;
@@ -274,6 +330,7 @@ void resolve_collisions(Field_State& s)
             if (r < ball_gap) {
                 any = true;
                 hit[i] = true;
+                s.ball_collisions[i] = true;
                 const Field_Vector u = r > 1e-9 ? d * (1.0 / r) : Field_Vector::polar(1.0, p.body + 180.0);
                 const double need = ball_gap + margin - r;
                 if (ball_moves) {
@@ -286,7 +343,7 @@ void resolve_collisions(Field_State& s)
             }
             for (int j = i + 1; j < FIELD_PLAYERS; ++j) {
                 Field_Player& q = s.players[j];
-                if (!q.present) {
+                if (!q.playing()) {
                     continue;
                 }
                 d = p.pos - q.pos;
@@ -324,7 +381,9 @@ void recover_stamina(Field_Player& p)
     if (p.stamina >= 0.6 * STAMINA_MAX) {
         p.effort = std::min(1.0, p.effort + 0.01);
     }
-    p.stamina += std::min(p.recovery * STAMINA_INC_MAX, STAMINA_MAX - p.stamina);
+    const double gained = std::max(0.0, std::min({p.recovery * STAMINA_INC_MAX, STAMINA_MAX - p.stamina, p.capacity}));
+    p.stamina += gained;
+    p.capacity -= gained;
 }
 
 void step(Field_State& s, Field_Random& random)
@@ -337,6 +396,7 @@ void step(Field_State& s, Field_Random& random)
     for (Field_Player& p : s.players) {
         if (p.present) {
             recover_stamina(p);
+            p.tackle_steps = std::max(0, p.tackle_steps - 1);
         }
     }
 }

@@ -24,10 +24,26 @@ inline constexpr double BALL_RAND = 0.05;
 inline constexpr double INERTIA_MOMENT = 5.0;
 inline constexpr double STAMINA_MAX = 8000.0;
 inline constexpr double STAMINA_INC_MAX = 45.0;
+inline constexpr double EXTRA_STAMINA = 50.0;  // a dash may spend this much more than the stamina left
 inline constexpr double CATCH_LENGTH = 1.2;
 inline constexpr double CATCH_WIDTH = 1.0;
 inline constexpr int CATCH_BAN_CYCLES = 5;
 inline constexpr int GOALIE_MAX_MOVES = 2;
+inline constexpr double TACKLE_LENGTH = 2.0;   // the tackle area: x ahead, |y| to the side
+inline constexpr double TACKLE_WIDTH = 1.25;
+inline constexpr double TACKLE_EXPONENT = 6.0;
+inline constexpr double TACKLE_POWER_RATE = 0.027;
+inline constexpr int TACKLE_CYCLES = 10;
+
+// What a catch command did.
+enum class Catch_Result : std::uint8_t {
+    Ignored,  // not a goalie, or within the ban after his last attempt
+    Failed,   // an attempt that missed (ball outside the catch area, or not in play_on)
+    Caught,   // the ball lay in the catch area: the goalie holds it
+};
+
+// Where a goalie holds the caught ball: at his feet, touching him along his body direction.
+Field_Vector held_ball_position(const Field_Player& goalie);
 
 // The power a dash direction keeps: 1 at 0 degrees, 0.4 at +-90, 0.7 at 180, linear in between.
 double dash_direction_factor(double direction);
@@ -39,22 +55,35 @@ bool dash(Field_Player& p, double power, double direction);
 void turn(Field_Player& p, double moment, Field_Random& random);
 // turn_neck: neck = clamp(neck + moment, -90, 90), from the next step.
 void turn_neck(Field_Player& p, double moment);
-// Whether the mode allows a kick at all (not before_kick_off, goal, offside, time_over).
+// Whether the mode allows a kick at all (not before_kick_off, goal, offside or a foul, time_over).
 bool mode_allows_kick(const Field_Mode& mode);
+// The random part of a kick's (and a tackle's) acceleration for power P, the ball's direction
+// relative to the body (0..180) and its gap beyond touching; zero without noise.
+Field_Vector kick_noise(double power, double dir, double gap, double ball_speed, Field_Random& random);
 // kick: true when the ball was within reach and the mode allows it (the ball's acceleration grows).
 bool kick(Field_State& s, Field_Player& p, double power, double direction, Field_Random& random);
 // move to (x, y) given in the player's own team frame; false when not allowed now.
 bool move(Field_State& s, Field_Player& p, double x, double y);
-// catch: true when the ball lies in the catch area (the goalie holds it then).
-bool catch_ball(Field_State& s, Field_Player& p, double direction);
+// catch: the goalie holds the ball when it lies in the 1.2 x 1.0 rectangle along body + direction;
+// every attempt starts a ban of 5 cycles. Where he may hold it is the referee's question.
+Catch_Result catch_ball(Field_State& s, Field_Player& p, double direction);
+// The chance that a tackle reaches a ball at (x, y) relative to the tackler's body:
+// 1 - ((x / 2)^6 + (|y| / 1.25)^6), and 0 for a ball behind him or when the sum reaches 1.
+double tackle_probability(double x, double y);
+// tackle: with that chance (drawn from `random` even without noise) the ball is accelerated by
+// power (clamped 0..100) x 0.027 x (1 - 0.5 x |ball direction| / 180) along the body, plus kick
+// noise, and an opposing goalie's hold ends (a team-mate's hold makes it fail). The tackler stands
+// for 10 steps. True when it reached the ball.
+bool tackle(Field_State& s, Field_Player& p, double power, Field_Random& random);
 
-// Applies each player's stored turn, neck turn and dash (acceleration and stamina).
+// Applies each player's stored turn, neck turn and dash (acceleration and stamina: the dash costs
+// its power, up to 50 more than the stamina left, which never falls below 0).
 void apply_stored_commands(Field_State& s);
 // Moves every object by one step (velocity, noise, position, decay); nothing moves before kick-off.
 void move_objects(Field_State& s, Field_Random& random);
 // Pushes overlapping ball and players apart (each collided velocity x -0.1, once per step).
 void resolve_collisions(Field_State& s);
-// Stamina recovery and the effort and recovery rules for one player.
+// Stamina recovery (taken from the half's capacity) and the effort and recovery rules.
 void recover_stamina(Field_Player& p);
 // The physical part of a step: stored commands, movement, collisions, stamina.
 void step(Field_State& s, Field_Random& random);

@@ -66,11 +66,29 @@ bool Field_Scene::read(std::istream& in, std::string& error)
                 if (words >> stamina) {
                     p.stamina = stamina;
                     ok = stamina >= 0.0 && stamina <= 8000.0;
+                    double capacity = 0.0;
+                    if (ok && (words >> capacity)) {
+                        p.capacity = capacity;
+                        ok = capacity >= 0.0 && capacity <= Field_Player::FULL_CAPACITY;
+                    }
                 }
             }
-            ok = ok && finite_all({p.pos.x, p.pos.y, p.body, p.stamina});
+            ok = ok && finite_all({p.pos.x, p.pos.y, p.body, p.stamina, p.capacity});
             if (ok) {
                 players.push_back(p);
+            }
+        } else if (what == "taker") {
+            std::string side;
+            ok = (words >> side >> taker_number) && (side == "l" || side == "r") && taker_number >= 1 &&
+                 taker_number <= FIELD_TEAM_SIZE;
+            taker_side = side == "r" ? Field_Side::Right : Field_Side::Left;
+            std::string dashed;
+            if (ok && (words >> dashed)) {
+                ok = dashed == "dashed";
+                taker_dashed = true;
+            }
+            if (!ok) {
+                taker_number = 0;
             }
         } else if (what == "referee") {
             Scheduled_Mode m;

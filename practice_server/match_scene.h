@@ -4,7 +4,9 @@
 //   mode WORD                   the play mode (play_on, kick_in_l, free_kick_r, before_kick_off ...)
 //   score L R
 //   ball X Y [VX VY]
-//   player SIDE N X Y [BODY [STAMINA]]   where player N of side l|r stands when he registers
+//   player SIDE N X Y [BODY [STAMINA [CAPACITY]]]   where player N of side l|r stands when he
+//                               registers, his stamina and the stamina capacity left in this half
+//   taker SIDE N [dashed]       player N kicked the set play just before (and dashed since)
 //   referee T WORD              the referee changes the mode to WORD when the clock reaches T
 // Positions and directions are in the server's frame (the left team attacks towards +x).
 #pragma once
@@ -21,6 +23,7 @@ struct Scene_Player {
     Field_Vector pos;
     double body = 0.0;
     double stamina = 8000.0;
+    double capacity = Field_Player::FULL_CAPACITY;
 };
 
 struct Field_Scene {
@@ -32,6 +35,9 @@ struct Field_Scene {
     Field_Vector ball_vel;
     std::vector<Scene_Player> players;
     std::vector<Scheduled_Mode> referee;  // sorted by time
+    int taker_number = 0;                 // 0: no set-play taker
+    Field_Side taker_side = Field_Side::Left;
+    bool taker_dashed = false;
 
     // Reads a scene; false with "line N: reason" in `error` on the first bad line.
     bool read(std::istream& in, std::string& error);

@@ -200,13 +200,45 @@ TEST(MatchPhysics, StaminaRules)
         EXPECT_NEAR(p.effort, c.effort_after, EXACT) << c.stamina;
         EXPECT_NEAR(p.recovery, c.recovery_after, EXACT) << c.stamina;
     }
-    // A dash costs its power, cut to the stamina left.
-    Test_Field f(1, 0);
-    f.left(1).stamina = 30.0;
-    f.left(1).effort = 0.6;
-    f.command(Field_Side::Left, 1, "(dash 100)");
-    f.step();
-    EXPECT_NEAR(f.left(1).vel.x, 30 * 0.6 * 0.006 * 0.4, EXACT);
+    // The capacity: what a step recovers is taken from it; at 0 stamina no longer rises.
+    const struct {
+        double stamina, recovery, capacity;
+        double stamina_after, capacity_after;
+    } capacity_cases[] = {
+        {5000, 1.0, 130600, 5045, 130555},
+        {5000, 1.0, 10, 5010, 0},
+        {5000, 1.0, 0, 5000, 0},
+        {7990, 1.0, 100, 8000, 90},
+        {3000, 0.9, 40.5, 3040.5, 0},
+    };
+    for (const auto& c : capacity_cases) {
+        Field_Player p;
+        p.stamina = c.stamina;
+        p.recovery = c.recovery;
+        p.capacity = c.capacity;
+        Field_Physics::recover_stamina(p);
+        EXPECT_NEAR(p.stamina, c.stamina_after, EXACT) << c.capacity;
+        EXPECT_NEAR(p.capacity, c.capacity_after, EXACT) << c.capacity;
+    }
+
+    // A dash costs its power, up to 50 more than the stamina left; stamina never falls below 0.
+    // (Recovery is switched off by an empty capacity to show the dash alone.)
+    const struct {
+        double stamina, power;
+        double spent, stamina_after;
+    } dashes[] = {
+        {30, 100, 80, 0}, {30, 60, 60, 0}, {30, 20, 20, 10}, {0, 100, 50, 0}, {500, 100, 100, 400},
+    };
+    for (const auto& d : dashes) {
+        Test_Field f(1, 0);
+        f.left(1).stamina = d.stamina;
+        f.left(1).effort = 0.6;
+        f.left(1).capacity = 0.0;
+        f.command(Field_Side::Left, 1, "(dash " + std::to_string(d.power) + ")");
+        f.step();
+        EXPECT_NEAR(f.left(1).vel.x, d.spent * 0.6 * 0.006 * 0.4, EXACT) << d.stamina << " " << d.power;
+        EXPECT_NEAR(f.left(1).stamina, d.stamina_after, EXACT) << d.stamina << " " << d.power;
+    }
 }
 
 // With noise: a turn is off by at most 10 %, a moving body by at most 10 % of its speed, and the

@@ -86,6 +86,10 @@ TEST(MatchCommands, Parser)
         {"((dash 10))", 0, "illegal_command_form"},
         {"(bye)", 1, ""},
         {"(tackle 50)", 1, ""},
+        {"(tackle)", 0, "illegal_command_form"},
+        {"(tackle 50 on)", 0, "illegal_command_form"},
+        {"(catch -30)(tackle -20)", 2, ""},
+        {"(catch)", 0, "illegal_command_form"},
         {std::string("(turn 10)\0(dash 5)", 18), 1, ""},
     };
     for (const auto& c : cases) {
@@ -100,6 +104,10 @@ TEST(MatchCommands, Parser)
     EXPECT_EQ(p.commands[1].width, View_Width_Kind::Narrow);
     EXPECT_EQ(p.commands[1].quality, View_Quality_Kind::High);
     EXPECT_EQ(p.commands[2].message, "a b");
+    const Parsed_Commands t = parse_commands("(tackle -20.5)");
+    ASSERT_EQ(t.commands.size(), 1u);
+    EXPECT_EQ(t.commands[0].kind, Field_Command_Kind::Tackle);
+    EXPECT_EQ(t.commands[0].a, -20.5);
 }
 
 class Match_Run {
@@ -206,8 +214,14 @@ TEST(MatchServer, ShortMatchWithBadInput)
     p.send("(bye)");
     run->join();
     const std::vector<std::string> summary = run->server.match().summary();
-    ASSERT_EQ(summary.size(), 2u);
+    // Per team: the body commands, the calls, and the capacity left at the end of both halves (nobody
+    // dashed, so nobody recovered any stamina).
+    ASSERT_EQ(summary.size(), 6u);
     EXPECT_EQ(summary[0].rfind("team l \"A\" score 0 | 1 body 0 dropped 0 | 2 body 1 dropped 0 |", 0), 0u) << summary[0];
+    EXPECT_EQ(summary[1], "calls l free_kick_fault 0 back_pass 0 catch_fault 0 foul_charge 0 yellow_card 0 red_card 0 catch 0");
+    EXPECT_EQ(summary[2].rfind("capacity l | 1 130600 130600 | 2 130600 130600 | 3 130600 130600 |", 0), 0u) << summary[2];
+    EXPECT_EQ(summary[3].rfind("team r \"B\" score 0 | 1 body 0 dropped 0", 0), 0u) << summary[3];
+    EXPECT_EQ(summary[5], "capacity r | 1 130600 130600");
     run.reset();
 
     // The recording: every datagram of every player; the truth under its own direction word,
@@ -288,6 +302,8 @@ TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
     EXPECT_EQ(server.exit_status(), 0) << server.err();
     EXPECT_NE(server.out().find("team l \"Probe\" score "), std::string::npos) << server.out();
     EXPECT_NE(server.out().find("team r \"Other\" score "), std::string::npos) << server.out();
+    EXPECT_NE(server.out().find("\ncalls l free_kick_fault "), std::string::npos) << server.out();
+    EXPECT_NE(server.out().find("\ncapacity r | 1 "), std::string::npos) << server.out();
 
     const Session_Log log = Session_Log::read_file(record);
     EXPECT_EQ(log.tags().size(), 22u);
