@@ -112,6 +112,14 @@ Shot_Run play_shot(const Shot& s, int seed)
     return r;
 }
 
+// No call against the keeper's side for its catch, a back pass or a second touch of its free kick.
+void expect_no_fault(const std::string& record, const std::string& what)
+{
+    for (const char* call : {"referee catch_fault_l)", "referee back_pass_l)", "referee free_kick_fault_l)"}) {
+        EXPECT_FALSE(contains(record, call)) << what << ": " << call;
+    }
+}
+
 // The keeper's own sends in the recording, one line each.
 std::vector<std::string> keeper_sends(const std::string& record)
 {
@@ -151,6 +159,15 @@ TEST(GoalkeeperDrill, StopsShotsFromTwentyAndTwentyFiveMetres)
             const Shot_Run r = play_shot(s, seed);
             EXPECT_EQ(r.exit_status, 0);
             EXPECT_FALSE(contains(r.record, "empty queue popped"));
+            expect_no_fault(r.record, "shot seed " + std::to_string(seed));
+            if (r.outcome == Outcome::Caught) {
+                // After the catch: at most the one move, then the kick that puts the ball in play
+                // (20 cycles after the catch, within the 45 of the run).
+                const std::vector<std::string> sends = keeper_sends(r.record);
+                EXPECT_LE(count_starting(sends, "(move "), 1);
+                EXPECT_GE(count_starting(sends, "(kick "), 1);
+                EXPECT_TRUE(contains(r.record.substr(r.record.find("goalie_catch_ball_l")), "referee play_on)"));
+            }
             ++runs;
             kept += r.outcome == Outcome::Goal ? 0 : 1;
             std::printf("shot %.0f m %.0f deg aim %.1f seed %d: %s\n", s.distance, s.off_axis, s.aim_y, seed,
@@ -180,6 +197,7 @@ TEST(GoalkeeperDrill, CatchesAThroughBallItIsFirstTo)
         const std::string record = read_file(field.record_path());
         const Outcome o = outcome(record);
         EXPECT_NE(o, Outcome::Goal) << "seed " << seed;
+        expect_no_fault(record, "through ball seed " + std::to_string(seed));
         caught += o == Outcome::Caught ? 1 : 0;
         std::printf("through ball seed %d: %s\n", seed, outcome_name(o));
     }
@@ -206,7 +224,7 @@ TEST(GoalkeeperDrill, PlaysATeamMatesBackPassWithTheFeet)
         const std::vector<std::string> sends = keeper_sends(record);
         EXPECT_EQ(count_starting(sends, "(catch "), 0) << "seed " << seed;
         EXPECT_GE(count_starting(sends, "(kick "), 1) << "seed " << seed;
-        EXPECT_FALSE(contains(record, "referee back_pass_l")) << "seed " << seed;
+        expect_no_fault(record, "back pass seed " + std::to_string(seed));
         EXPECT_FALSE(contains(record, "referee goalie_catch_ball_l")) << "seed " << seed;
     }
 }
