@@ -111,7 +111,6 @@ Soccer_Command Act_Mirl_Gk::decide()
     if (mode == Before_Kick_Off_Mode || mode == Our_Goal_Mode || mode == Their_Goal_Mode) {
         after_catch_.stop();
         kick_q_.clear();
-        save_cycle_ = -1;
         const D2_Vector spot = goalie::kick_off_spot();
         if (!fri.self().coordinate().known() ||
             D2_Vector(fri.self().coordinate()).distance(spot) >= place_tolerance) {
@@ -207,16 +206,12 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     const double reach = may_catch_there ? goalie::catch_reach : -1.0;
     const Located_Vector v = fri.ball().velocity();
     if (v.known() && goalie::heading_for_goal(ball, v, shot_margin)) {
-        // The save: onto the ball's path where the goalkeeper gets in time, keeping the plan of the
-        // last cycle while it still holds; or, when it gets nowhere in time, onto the path just
-        // before the line.
-        const int preferred = save_cycle_ >= 0 ? save_cycle_ - cycle : -1;
-        const auto target =
-            goalie::save_target(fri.param(), ball, v, self, fri.self().body_direction().degree(), preferred);
+        // The save: beside the ball's path where the goalkeeper gets in time with the shortest run;
+        // or, when it gets nowhere in time, onto the path just before the line.
+        const auto target = goalie::save_target(fri.param(), ball, v, self, fri.self().body_direction().degree());
         dout() << "save: ball " << ball.x() << "," << ball.y() << " v " << v.x() << "," << v.y() << " target "
                << (target ? target->cycle : -1) << std::endl;
         if (target) {
-            save_cycle_ = cycle + target->cycle;
             fri.set_target_point(target->point);
             fri.set_comment("save");
             const Soccer_Command c = goalie::save_move(fri, target->point);
@@ -224,7 +219,6 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
             *out = is_body(c) ? c : Soccer_Command().turn(Degree(0.0));
             return true;
         }
-        save_cycle_ = -1;
         const auto crossing = goalie::goal_line_crossing(ball, v);
         if (crossing) {
             const D2_Vector block = xy(line_block_x, crossing->y);
@@ -236,8 +230,6 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
                 return true;
             }
         }
-    } else {
-        save_cycle_ = -1;
     }
     dout() << "no save: ball velocity " << (v.known() ? "known" : "unknown") << " " << v.x() << "," << v.y()
            << " accuracy " << v.accuracy << std::endl;

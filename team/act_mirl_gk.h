@@ -47,8 +47,6 @@ private:
     Play_Mode last_mode_ = Unknown_Mode;
     // The cycle of our kick of a set play: no touch until another player's (-1: none pending).
     int set_play_kick_cycle_ = -1;
-    // The cycle at which the save plans to meet the ball (-1: no save under way).
-    int save_cycle_ = -1;
     Command_Queue search_q_;
     Command_Queue kick_q_;
 };

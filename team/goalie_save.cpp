@@ -96,13 +96,15 @@ int save_steps(const SServer_Param& param, const D2_Vector& self, double body, c
 }
 
 std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
-                                       const D2_Vector& self, double body, int preferred)
+                                       const D2_Vector& self, double body)
 {
     const double line = -SServer_Param::pitch_half_length();
     D2_Vector p = ball;
     D2_Vector v = velocity;
     std::optional<Save_Target> in_time;
     std::optional<Save_Target> with_slack;
+    int in_time_steps = 0;
+    int with_slack_steps = 0;
     for (int t = 1; t <= crossing_horizon && v.r() > still_speed; ++t) {
         p = p + v;
         v = v * SServer_Param::ball_decay();
@@ -114,15 +116,13 @@ std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vect
         const D2_Vector place = back.r() <= save_reach ? self : p + back * (save_reach / back.r());
         const D2_Vector q(D2_Vector::XY, std::max(place.x(), line + 0.3), place.y());
         const int steps = save_steps(param, self, body, q);
-        // The plan under way keeps a cycle's grace: the goalkeeper already runs.
-        if (t == preferred && steps <= t + 1) {
-            return Save_Target{q, t};
-        }
-        if (!in_time && steps <= t) {
+        if (steps <= t && (!in_time || steps < in_time_steps)) {
             in_time = Save_Target{q, t};
+            in_time_steps = steps;
         }
-        if (!with_slack && steps <= t - 1) {
+        if (steps <= t - 1 && (!with_slack || steps < with_slack_steps)) {
             with_slack = Save_Target{q, t};
+            with_slack_steps = steps;
         }
     }
     return with_slack ? with_slack : in_time;
@@ -139,7 +139,10 @@ Soccer_Command save_move(const Field_Recog_Interface& fri, const D2_Vector& to)
     const double off = std::remainder(way.theta().degree() - fri.self().body_direction().degree(), 360.0);
     // Full power beyond 0.6 m (one full dash's first step), less for the last stretch.
     const double power = std::min(SServer_Param::max_power(), SServer_Param::max_power() * d / 0.6);
-    if (std::fabs(off) <= save_turn_threshold) {
+    // Close to the place a dash a little off the way still brings the ball into the catch area,
+    // where a turn would cost the cycle.
+    const double dash_off = d <= save_near ? save_near_turn_threshold : save_turn_threshold;
+    if (std::fabs(off) <= dash_off) {
         return Soccer_Command().dash(power);
     }
     if (std::fabs(off) >= 180.0 - save_turn_threshold && d <= 2.0) {

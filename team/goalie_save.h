@@ -50,16 +50,19 @@ struct Save_Target {
 // it: a back dash), then full-power dashes from rest up to save_tolerance short of it.
 inline constexpr double save_turn_threshold = 30.0;
 int save_steps(const SServer_Param& param, const D2_Vector& self, double body, const D2_Vector& to);
-// The place of the `preferred` cycle when the goalkeeper still gets there in time or a cycle late
-// (keeping one plan from cycle to cycle while it runs), else of the first cycle it reaches a cycle
-// early, else of the first it reaches in time; nothing when it reaches none before the ball
-// crosses the line.
+// Of the ball's positions that the goalkeeper's place reaches a cycle early, the one with the
+// shortest run (the earliest of equals): near where the path passes closest, so that a plan holds
+// from cycle to cycle and the goalkeeper waits there; else the shortest of those it reaches in
+// time; nothing when it reaches none before the ball crosses the line.
 std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
-                                       const D2_Vector& self, double body, int preferred = -1);
+                                       const D2_Vector& self, double body);
 
 // This cycle's step to the save's place: none within the tolerance; a dash (power in
-// proportion for the last metres) when the way is within save_turn_threshold of the body, a back
-// dash when the place lies within 2 m behind it (as close to straight back); a turn otherwise.
+// proportion for the last metres) when the way is within save_turn_threshold of the body (within
+// save_near_turn_threshold for a place save_near or closer), a back dash when the place lies
+// within 2 m behind it (as close to straight back); a turn otherwise.
+inline constexpr double save_near = 2.0;
+inline constexpr double save_near_turn_threshold = 60.0;
 Soccer_Command save_move(const Field_Recog_Interface& fri, const D2_Vector& to);
 
 // The catch direction (relative to the body) that puts a ball at `ball_relative` (in the body's

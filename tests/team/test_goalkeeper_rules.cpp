@@ -163,17 +163,26 @@ TEST(GoalieSave, TargetOnTheGoalkeepersSideOfThePath)
 {
     const SServer_Param param;
     // A ball from (-42.5, 0) at 2 m per cycle straight at a goalkeeper at (-50, 0) facing it: after
-    // 3 cycles the ball is at -48.1472; 0.9 m short of it the goalkeeper gets in 2 dashes, a cycle
-    // early. Sooner places it does not reach in time.
+    // 4 cycles it passes 0.19 m in front of it (-49.8083): it stays where it is.
     const auto t = goalie::save_target(param, xy(-42.5, 0.0), xy(-2.0, 0.0), xy(-50.0, 0.0), 0.0);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->cycle, 3);
-    EXPECT_NEAR(t->point.x(), -48.1472 - goalie::save_reach, 1e-9);
+    EXPECT_EQ(t->cycle, 4);
+    EXPECT_NEAR(t->point.x(), -50.0, 1e-9);
     EXPECT_NEAR(t->point.y(), 0.0, 1e-9);
-    // The plan of the cycle before holds while it is reachable.
-    const auto kept = goalie::save_target(param, xy(-42.5, 0.0), xy(-2.0, 0.0), xy(-50.0, 0.0), 0.0, 4);
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->cycle, 4);
+
+    // From (-40, 0) past a goalkeeper at (-47, 3) facing +x: the places of cycles 5 and 6 are
+    // reached a cycle early (a turn, then 3 and 4 dashes), cycle 4's only in time; the shorter run
+    // of cycle 5 wins: 0.9 m from the ball's position towards the goalkeeper.
+    const auto u = goalie::save_target(param, xy(-40.0, 0.0), xy(-2.0, 0.0), xy(-47.0, 3.0), 0.0);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->cycle, 5);
+    const D2_Vector p5 = xy(-40.0 - 2.0 * (1.0 - std::pow(0.94, 5)) / 0.06, 0.0);
+    const D2_Vector back = xy(-47.0, 3.0) - p5;
+    const D2_Vector q5 = p5 + back * (goalie::save_reach / back.r());
+    EXPECT_NEAR(u->point.x(), q5.x(), 1e-9);
+    EXPECT_NEAR(u->point.y(), q5.y(), 1e-9);
+    EXPECT_EQ(goalie::save_steps(param, xy(-47.0, 3.0), 0.0, u->point), 4);
+
     // Far off the path: nothing before the ball is over the line.
     EXPECT_FALSE(goalie::save_target(param, xy(-47.5, 0.0), xy(-2.5, 0.0), xy(-51.0, 15.0), 0.0));
 }
