@@ -35,6 +35,7 @@ constexpr int lost_self_accuracy = -5;
 // The ball counts as in our penalty area for a catch only this far inside its lines (the sight's
 // error of a ball within the catch area is a few centimetres).
 constexpr double catch_area_margin = 0.2;
+constexpr int fresh_ball_accuracy = -1;
 // A set play's kick that no other player has touched after this many cycles is forgotten.
 constexpr int set_play_guard_cycles = 150;
 // A ball whose path crosses our goal line within this of a post is saved: the sight's error in
@@ -187,7 +188,9 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     rules.last_touch_by_teammate = teammate_pass;
     rules.cycle = cycle;
     rules.last_attempt_cycle = last_catch_attempt_;
-    const bool may_catch = goalie::catch_allowed(rules);
+    // A catch goes by a ball seen this cycle or the last: an attempt on an older guess would only
+    // start the ban.
+    const bool may_catch = goalie::catch_allowed(rules) && fri.ball().coordinate().accuracy >= fresh_ball_accuracy;
     if (may_catch && fri.self().body_direction().valid()) {
         if (const auto d = goalie::catch_direction(in_body_frame(fri))) {
             dout() << "catch " << d->degree() << std::endl;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "session_log/session_log.h"
+#include "support/body_share.h"
 #include "support/practice_field.h"
 #include "team/goalie_positioning.h"
 
@@ -199,7 +201,13 @@ TEST(GoalkeeperDrill, CatchesAThroughBallItIsFirstTo)
         EXPECT_NE(o, Outcome::Goal) << "seed " << seed;
         expect_no_fault(record, "through ball seed " + std::to_string(seed));
         caught += o == Outcome::Caught ? 1 : 0;
-        std::printf("through ball seed %d: %s\n", seed, outcome_name(o));
+        // A body command every cycle: the share the team's drills ask (99 %), counted from the
+        // cycle the clock runs.
+        int counted = 0;
+        const double share = body_share(Session_Log::read_file(field.record_path(), true), "L1", step_ms, &counted, 1);
+        EXPECT_GE(share, 0.99) << counted << " cycles";
+        std::printf("through ball seed %d: %s, body command share %.4f of %d cycles\n", seed, outcome_name(o), share,
+                    counted);
     }
     EXPECT_GE(caught, 1);
 }
