@@ -211,7 +211,8 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     if (v.known() && goalie::heading_for_goal(ball, v, shot_margin)) {
         // The save: beside the ball's path where the goalkeeper gets in time with the shortest run;
         // or, when it gets nowhere in time, onto the path just before the line.
-        const auto target = goalie::save_target(fri.param(), ball, v, self, fri.self().body_direction().degree());
+        const auto target = goalie::save_target(fri.param(), ball, v, self, fri.self().body_direction().degree(),
+                                                may_catch_there ? goalie::save_reach : goalie::kick_save_reach);
         dout() << "save: ball " << ball.x() << "," << ball.y() << " v " << v.x() << "," << v.y() << " target "
                << (target ? target->cycle : -1) << std::endl;
         if (target) {

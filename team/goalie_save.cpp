@@ -96,7 +96,7 @@ int save_steps(const SServer_Param& param, const D2_Vector& self, double body, c
 }
 
 std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
-                                       const D2_Vector& self, double body)
+                                       const D2_Vector& self, double body, double reach)
 {
     const double line = -SServer_Param::pitch_half_length();
     D2_Vector p = ball;
@@ -111,9 +111,9 @@ std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vect
         if (p.x() < line) {
             break;
         }
-        // The place on the goalkeeper's side of the ball's position, save_reach from it.
+        // The place on the goalkeeper's side of the ball's position, `reach` from it.
         const D2_Vector back = self - p;
-        const D2_Vector place = back.r() <= save_reach ? self : p + back * (save_reach / back.r());
+        const D2_Vector place = back.r() <= reach ? self : p + back * (reach / back.r());
         const D2_Vector q(D2_Vector::XY, std::max(place.x(), line + 0.3), place.y());
         const int steps = save_steps(param, self, body, q);
         if (steps <= t && (!in_time || steps < in_time_steps)) {

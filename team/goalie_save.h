@@ -39,6 +39,8 @@ bool heading_for_goal(const D2_Vector& ball, const D2_Vector& velocity, double m
 // on the goalkeeper's side of it, so that the ball then lies inside the catch area in front of the
 // goalkeeper who ran there. Only positions in front of our goal line count.
 inline constexpr double save_reach = 0.9;
+// The same for a ball it may only kick (a team-mate's pass): well inside the kickable distance.
+inline constexpr double kick_save_reach = 0.5;
 // The goalkeeper is there in time when it arrives within this of the place.
 inline constexpr double save_tolerance = 0.3;
 struct Save_Target {
@@ -50,12 +52,12 @@ struct Save_Target {
 // it: a back dash), then full-power dashes from rest up to save_tolerance short of it.
 inline constexpr double save_turn_threshold = 30.0;
 int save_steps(const SServer_Param& param, const D2_Vector& self, double body, const D2_Vector& to);
-// Of the ball's positions that the goalkeeper's place reaches a cycle early, the one with the
+// Of the ball's positions whose place (`reach` from it) the goalkeeper reaches a cycle early, the one with the
 // shortest run (the earliest of equals): near where the path passes closest, so that a plan holds
 // from cycle to cycle and the goalkeeper waits there; else the shortest of those it reaches in
 // time; nothing when it reaches none before the ball crosses the line.
 std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
-                                       const D2_Vector& self, double body);
+                                       const D2_Vector& self, double body, double reach = save_reach);
 
 // This cycle's step to the save's place: none within the tolerance; a dash (power in
 // proportion for the last metres) when the way is within save_turn_threshold of the body (within
