@@ -36,6 +36,7 @@
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/act_mirl_df.h"
 #include "team/act_mirl_fw.h"
+#include "team/act_mirl_gk.h"
 #include "team/act_my_dribble.h"
 #include "world_model/field_recog_interface.h"
 
@@ -59,7 +60,7 @@ public:
             << "  face X Y | face-ball | find-ball | go-to X Y [TOLERANCE] | stop | intercept | receive" << std::endl
             << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl
             << "  kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y" << std::endl
-            << "  shoot | pass N | safe-pass N | forward ROLE | defender ROLE" << std::endl;
+            << "  shoot | pass N | safe-pass N | forward ROLE | defender ROLE | keeper" << std::endl;
     }
 
 private:
@@ -192,7 +193,7 @@ const std::vector<std::string>& drill_names()
                                                    "find-teammate", "recover-stamina", "look-around", "stand",
                                                    "kick-to", "put-to",        "hard-kick",       "stop-ball",
                                                    "keep",    "dribble",       "shoot",           "pass",
-                                                   "safe-pass", "forward",     "defender"};
+                                                   "safe-pass", "forward",     "defender",        "keeper"};
     return names;
 }
 
@@ -358,6 +359,9 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Keep_Ball(fri); };
     } else if (name == "stand") {
         drill->make = [](const Field_Recog_Interface& fri) { return new Act_Stand(fri); };
+    } else if (name == "keeper") {
+        // The goalkeeper's behaviour (register with -g to catch); it never finishes, like forward.
+        drill->make = [](const Field_Recog_Interface& fri) { return new Act_Mirl_Gk(fri); };
     } else {
         return false;
     }

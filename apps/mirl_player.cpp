@@ -1,12 +1,28 @@
 // mirl_player: one player of the team. Connects to the soccer server, registers, and plays until
-// the game is over or the server falls silent.
+// the game is over or the server falls silent. A goalkeeper (-g) without a role (-R) plays the
+// goalkeeper behaviour; every other player, a goalkeeper with a role included, the team behaviour
+// with its role.
 #include <cstdlib>
 #include <iostream>
 
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
+#include "team/act_mirl_gk.h"
 #include "team/act_mirl_mf.h"
 #include "team/role_index.h"
+
+namespace {
+
+// The options' usage, and which behaviour the goalkeeper flag and the role choose.
+void usage(const Soccer_Option_Analyser& options)
+{
+    options.usage(std::cerr);
+    std::cerr << "With -g and no -R the player keeps goal (the goalkeeper behaviour); with -g -R ROLE it"
+              << std::endl
+              << "registers as goalkeeper but plays ROLE like a field player." << std::endl;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,11 +31,11 @@ int main(int argc, char** argv)
 
     Soccer_Option_Analyser options;
     if (!options.analyze(argc, argv)) {
-        options.usage(std::cerr);
+        usage(options);
         return 1;
     }
     if (options.help()) {
-        options.usage(std::cerr);
+        usage(options);
         return 0;
     }
 
@@ -27,8 +43,13 @@ int main(int argc, char** argv)
 
     {
         Soccer_Agent_Environment environment(options);
-        const int role = role_index(options.role(), std::cerr);
-        environment.set_action(ref_count_ptr<Soccer_Action>(new Act_Mirl_Mf(environment.field_recog_interface(), role)));
+        const Field_Recog_Interface& fri = environment.field_recog_interface();
+        if (options.goalie() && options.role().empty()) {
+            environment.set_action(ref_count_ptr<Soccer_Action>(new Act_Mirl_Gk(fri)));
+        } else {
+            const int role = role_index(options.role(), std::cerr);
+            environment.set_action(ref_count_ptr<Soccer_Action>(new Act_Mirl_Mf(fri, role)));
+        }
         environment.run();
     }
     return 0;

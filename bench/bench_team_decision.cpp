@@ -1,6 +1,7 @@
 // Decision time of the team behaviour per cycle: every player of the recorded three-a-side session
 // is replayed, and each cycle that its sight makes ready is timed from the world model update to
-// the command of Act_Mirl_Mf (neck included). Reported as the median, 99th percentile and maximum
+// the command of Act_Mirl_Mf (neck included); the same for the goalkeeper's Act_Mirl_Gk, which is
+// to stay within the field players' budget. Reported as the median, 99th percentile and maximum
 // over all those cycles (counters, microseconds).
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "soccer_basic_lib/message_classifier.h"
 #include "soccer_basic_lib/sserver_param.h"
 #include "support/quantile.h"
+#include "team/act_mirl_gk.h"
 #include "team/act_mirl_mf.h"
 #include "world_model/field_recog.h"
 #include "world_model/field_recog_interface.h"
@@ -57,7 +59,9 @@ std::vector<Player_Recording> recordings()
     return out;
 }
 
-void BM_Team_Decision_Per_Cycle(benchmark::State& state)
+// Times every ready cycle of every recorded player with the behaviour make(fri) builds.
+template <class Make>
+void decision_per_cycle(benchmark::State& state, Make make)
 {
     static const std::vector<Player_Recording> players = recordings();
     const SServer_Param param;
@@ -67,7 +71,7 @@ void BM_Team_Decision_Per_Cycle(benchmark::State& state)
         for (const Player_Recording& r : players) {
             Field_Recog world(param, r.init, false, false);
             Field_Recog_Interface fri(world);
-            Act_Mirl_Mf player(fri, 1);
+            auto player = make(fri);
             for (const Sensor_Message& m : r.messages) {
                 world.receive(m, Time_Value());
                 if (m.kind != Sensor_Message::See_Message) {
@@ -89,7 +93,17 @@ void BM_Team_Decision_Per_Cycle(benchmark::State& state)
     state.counters["p99_us"] = quantile(micros, 0.99);
     state.counters["max_us"] = quantile(micros, 1.0);
 }
+void BM_Team_Decision_Per_Cycle(benchmark::State& state)
+{
+    decision_per_cycle(state, [](const Field_Recog_Interface& fri) { return Act_Mirl_Mf(fri, 1); });
+}
 BENCHMARK(BM_Team_Decision_Per_Cycle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Goalkeeper_Decision_Per_Cycle(benchmark::State& state)
+{
+    decision_per_cycle(state, [](const Field_Recog_Interface& fri) { return Act_Mirl_Gk(fri); });
+}
+BENCHMARK(BM_Goalkeeper_Decision_Per_Cycle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Starts a whole team of mirl_player processes against a soccer server (or the practice field):
 #   scripts/start_team.sh [--host HOST] [--port PORT] [--team NAME] [--players N] [--log-dir DIR]
-#                         [-- PLAYER OPTIONS]
-# Number 1 registers first, as goalkeeper; the others follow one after another with the roles of
-# the default formation, so that the uniform numbers come out in launch order. Each player's
-# standard output and error go to their own files in the log directory. Ctrl-C or SIGTERM stops
-# every player (each says "(bye)"); the exit status is 0 when every player ended with status 0.
-# A player that cannot register stops the whole team (exit status 1).
+#                         [--goalie-role ROLE] [-- PLAYER OPTIONS]
+# Number 1 registers first, as goalkeeper (-g), and keeps goal; with --goalie-role ROLE it registers
+# as goalkeeper but plays that field role instead (-g -R ROLE). The others follow one after
+# another with the roles of the default formation, so that the uniform numbers come out in launch
+# order. Each player's standard output and error go to their own files in the log directory.
+# Ctrl-C or SIGTERM stops every player (each says "(bye)"); the exit status is 0 when every player
+# ended with status 0. A player that cannot register stops the whole team (exit status 1).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 player_bin=${MIRL_PLAYER:-$root/build/bin/mirl_player}
@@ -16,6 +17,7 @@ port=6000
 team=Mirl01
 players=11
 log_dir=
+goalie_role=
 player_options=()
 
 # The roles of the field players 2..11: three holding players, three midfielders, two wide
@@ -23,7 +25,7 @@ player_options=()
 roles=(-DH DH +DH -MF MF +MF -OSMF +OSMF -OH +OH)
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 need_value() {
@@ -41,6 +43,7 @@ while [ $# -gt 0 ]; do
     --team) need_value "$@"; team=$2; shift 2 ;;
     --players) need_value "$@"; players=$2; shift 2 ;;
     --log-dir) need_value "$@"; log_dir=$2; shift 2 ;;
+    --goalie-role) need_value "$@"; goalie_role=$2; shift 2 ;;
     --help|-h) usage; exit 0 ;;
     --) shift; player_options=("$@"); break ;;
     *) echo "start_team.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
@@ -127,7 +130,11 @@ reap_ended() {
 for ((n = 1; n <= players; n++)); do
   [ "$stopping" -eq 0 ] || break
   if [ "$n" -eq 1 ]; then
-    role_args=(-g)
+    if [ -n "$goalie_role" ]; then
+      role_args=(-g -R "$goalie_role")
+    else
+      role_args=(-g)
+    fi
     role=goalie
   else
     role=${roles[$((n - 2))]}

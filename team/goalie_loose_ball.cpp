@@ -1,0 +1,38 @@
+#include "team/goalie_loose_ball.h"
+
+#include "actions/skills/interception.h"
+#include "team/goalie_positioning.h"
+#include "world_model/field_recog_interface.h"
+
+namespace goalie {
+
+namespace {
+
+// Players whose position is this stale are still counted (the team's own choice, -50).
+constexpr int access_accuracy = -50;
+
+bool sooner(long a, long b) { return b == -1 || a < b; }
+
+}  // namespace
+
+bool first_to_ball(const Access_Steps& s)
+{
+    if (s.self < 0) {
+        return false;
+    }
+    const bool nobody_at_ball = s.opponent != 0 && s.unknown != 0 && s.teammate != 0;
+    return nobody_at_ball && sooner(s.self, s.opponent) && sooner(s.self, s.unknown) &&
+           (s.teammate == -1 || s.self <= s.teammate);
+}
+
+bool goes_for_loose_ball(const Field_Recog_Interface& fri, double tolerance)
+{
+    Access_Steps s;
+    fri.ball_access_steps(&s.self, &s.teammate, &s.opponent, &s.unknown, -1, access_accuracy);
+    if (!first_to_ball(s)) {
+        return false;
+    }
+    return in_our_penalty_area(gettable_point(fri, tolerance, false));
+}
+
+}  // namespace goalie

@@ -1,0 +1,99 @@
+#include "team/goalie_positioning.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "actions/skills/neck.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "world_model/field_recog_interface.h"
+#include "world_model/player_predicate.h"
+
+namespace goalie {
+
+namespace {
+
+D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
+
+constexpr double line_depth = 1.5;     // near the goal line
+constexpr double central_depth = 5.0;  // out to narrow the angle
+constexpr double far_distance = 40.0;
+constexpr double central_distance = 20.0;
+constexpr double near_share = 0.35;
+constexpr double wide_angle = 70.0;     // degrees off the goal's axis: stay on the line
+constexpr double central_angle = 30.0;  // within this: fully central
+constexpr double front_x = -51.5;
+constexpr double post_y = 6.0;
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+}  // namespace
+
+D2_Vector goal_centre() { return xy(-SServer_Param::pitch_half_length(), 0.0); }
+
+D2_Vector kick_off_spot() { return xy(-SServer_Param::pitch_half_length() + line_depth, 0.0); }
+
+bool in_our_penalty_area(const D2_Vector& p, double margin)
+{
+    const double L = SServer_Param::pitch_half_length();
+    return p.x() >= -L + margin && p.x() <= -L + SServer_Param::penalty_area_length() - margin &&
+           std::fabs(p.y()) <= SServer_Param::penalty_area_half_width() - margin;
+}
+
+double positioning_depth(const D2_Vector& ball)
+{
+    const D2_Vector rel = ball - goal_centre();
+    const double distance = rel.r();
+    const double angle = std::fabs(std::atan2(rel.y(), std::max(rel.x(), 0.0))) * 180.0 / M_PI;
+    // Along the axis: the depth grows from the line as the ball comes from 40 to 20 m.
+    double along = line_depth + (central_depth - line_depth) * clamp01((far_distance - distance) /
+                                                                      (far_distance - central_distance));
+    along = std::min(along, std::max(line_depth, near_share * distance));
+    // Off the axis the depth falls back to the line.
+    const double centrality = clamp01((wide_angle - angle) / (wide_angle - central_angle));
+    return line_depth + (along - line_depth) * centrality;
+}
+
+D2_Vector positioning_point(const D2_Vector& ball)
+{
+    const D2_Vector g = goal_centre();
+    D2_Vector rel = ball - g;
+    if (rel.r() < 1e-6) {
+        return kick_off_spot();
+    }
+    if (rel.x() < 0.0) {
+        // A ball behind the goal line: stand as for a ball on it.
+        rel = xy(0.0, rel.y());
+    }
+    const D2_Vector p = g + rel * (positioning_depth(ball) / rel.r());
+    return xy(std::max(p.x(), front_x), std::clamp(p.y(), -post_y, post_y));
+}
+
+Soccer_Command neck(const Field_Recog_Interface& fri, const Soccer_Command& body)
+{
+    const D2_Vector ball = fri.ball().coordinate();
+    const D2_Vector self = fri.self().coordinate();
+    const Located_Vector v = fri.ball().velocity();
+    const bool fast = v.known() && v.r() > 1.0;
+    if (ball.x() > 0.0 && !fast) {
+        return neck_to_ball_and_around(fri, body);
+    }
+    if (!fast && ball.distance(self) > 20.0 && fri.time().cycle % 6 == 0) {
+        // A glance at the opponent nearest our goal, when one is known near the box.
+        const auto opponents = fri.players(Opponent_Or_Unknown_Player_Predicate());
+        double best = 30.0;
+        const Player_Reference* nearest = nullptr;
+        for (const Player_Reference& p : opponents) {
+            const Located_Vector at = p.coordinate();
+            if (at.known() && at.distance(goal_centre()) < best) {
+                best = at.distance(goal_centre());
+                nearest = &p;
+            }
+        }
+        if (nearest != nullptr) {
+            return neck_to_point(fri, body, nearest->coordinate());
+        }
+    }
+    return neck_to_ball(fri, body);
+}
+
+}  // namespace goalie

@@ -1,0 +1,35 @@
+// The goalkeeper's place and gaze: the point between the ball and the centre of our goal where
+// it stands (near the goal line for a far or wide ball, further out for a ball coming through the
+// middle), the spot in goal before kick-off, our penalty area, and the neck turn that keeps the
+// ball in sight and glances at the opponents near our box. Coordinates in our own frame (our goal
+// at x = -52.5).
+#pragma once
+
+#include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/soccer_command.h"
+
+class Field_Recog_Interface;
+
+namespace goalie {
+
+// The centre of our goal and the goalkeeper's spot before kick-off.
+D2_Vector goal_centre();
+D2_Vector kick_off_spot();
+
+// The point lies inside our penalty area shrunk by margin (a negative margin widens it).
+bool in_our_penalty_area(const D2_Vector& p, double margin = 0.0);
+
+// How far out from the goal centre the goalkeeper stands for a ball at `ball`: 1.5 m for a ball
+// 40 m or more away or 70° or more off the goal's axis; growing to 5 m for a ball 20 m out on the
+// axis; for a nearer ball at most 35 % of its distance (never under 1.5 m).
+double positioning_depth(const D2_Vector& ball);
+// The point at that depth on the line from the goal centre to the ball, in front of the goal line
+// (x >= -51.5) and within the posts (|y| <= 6).
+D2_Vector positioning_point(const D2_Vector& ball);
+
+// The neck turn for the body command: the ball while it is in our half (and whenever it moves
+// fast), a glance every sixth cycle at the opponent nearest our goal within 30 m of it while the
+// ball is slow and more than 20 m away, the ball and the look-around directions otherwise.
+Soccer_Command neck(const Field_Recog_Interface& fri, const Soccer_Command& body);
+
+}  // namespace goalie

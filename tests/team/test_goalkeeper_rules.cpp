@@ -1,0 +1,282 @@
+// The goalkeeper's rules as plain functions: where it stands, where a rolling ball crosses our
+// goal line, the catch direction that puts the ball in the catch area, when a catch is allowed,
+// when a loose ball is its own, where it moves after a catch, and when the ball counts as touched.
+// Without noise these are exact figures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "team/goalie_after_catch.h"
+#include "team/goalie_loose_ball.h"
+#include "team/goalie_positioning.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "team/goalie_save.h"
+#include "world_model/ball_last_touch.h"
+
+namespace {
+
+D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
+
+// The ball at distance d from our goal centre, deg degrees off the goal's axis.
+D2_Vector from_goal(double d, double deg)
+{
+    const double a = deg * M_PI / 180.0;
+    return xy(-52.5 + d * std::cos(a), d * std::sin(a));
+}
+
+}  // namespace
+
+TEST(GoaliePositioning, DepthFollowsTheBallsDistanceAndAngle)
+{
+    struct Case {
+        D2_Vector ball;
+        double depth;
+    };
+    const std::vector<Case> cases = {
+        {from_goal(45.0, 0.0), 1.5},   // far: on the line
+        {from_goal(40.0, 0.0), 1.5},
+        {from_goal(30.0, 0.0), 3.25},  // half-way from 40 to 20 m
+        {from_goal(20.0, 0.0), 5.0},   // through the middle: furthest out
+        {from_goal(20.0, 30.0), 5.0},  // still central
+        {from_goal(20.0, 50.0), 3.25}, // half-way to wide
+        {from_goal(20.0, 70.0), 1.5},  // wide: on the line
+        {from_goal(20.0, -80.0), 1.5},
+        {from_goal(10.0, 0.0), 3.5},   // near: 35 % of the distance
+        {from_goal(3.0, 0.0), 1.5},    // never under the line depth
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(goalie::positioning_depth(c.ball), c.depth, 1e-9) << c.ball.x() << " " << c.ball.y();
+    }
+}
+
+TEST(GoaliePositioning, PointLiesOnTheLineToTheBallInFrontOfTheGoal)
+{
+    const D2_Vector p = goalie::positioning_point(xy(-32.5, 0.0));
+    EXPECT_NEAR(p.x(), -47.5, 1e-9);
+    EXPECT_NEAR(p.y(), 0.0, 1e-9);
+    // 20 m out, 50° off the axis: 3.25 m along the line to the ball.
+    const D2_Vector q = goalie::positioning_point(from_goal(20.0, 50.0));
+    EXPECT_NEAR(q.x(), -52.5 + 3.25 * std::cos(50.0 * M_PI / 180.0), 1e-9);
+    EXPECT_NEAR(q.y(), 3.25 * std::sin(50.0 * M_PI / 180.0), 1e-9);
+    // A ball on the goal line beside the goal: in front of the line, inside the posts.
+    const D2_Vector w = goalie::positioning_point(xy(-52.5, -30.0));
+    EXPECT_NEAR(w.x(), -51.5, 1e-9);
+    EXPECT_NEAR(w.y(), -1.5, 1e-9);
+    const D2_Vector s = goalie::kick_off_spot();
+    EXPECT_NEAR(s.x(), -51.0, 1e-9);
+    EXPECT_TRUE(goalie::in_our_penalty_area(s));
+}
+
+TEST(GoaliePositioning, PenaltyAreaWithMargin)
+{
+    struct Case {
+        D2_Vector p;
+        double margin;
+        bool inside;
+    };
+    const std::vector<Case> cases = {
+        {xy(-36.0, 20.16), 0.0, true},   {xy(-35.9, 0.0), 0.0, false}, {xy(-40.0, 20.2), 0.0, false},
+        {xy(-36.1, 0.0), 0.2, false},    {xy(-36.3, 0.0), 0.2, true},  {xy(-35.5, 0.0), -1.0, true},
+        {xy(-52.6, 0.0), 0.0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(goalie::in_our_penalty_area(c.p, c.margin), c.inside) << c.p.x() << " " << c.p.y();
+    }
+}
+
+TEST(GoalieSave, GoalLineCrossingOfAFreeRoll)
+{
+    // From (-42.5, 0) at 2 m per cycle: 2 + 1.88 + 1.7672 + ... passes -52.5 in the sixth cycle.
+    const auto c = goalie::goal_line_crossing(xy(-42.5, 0.0), xy(-2.0, 0.0));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->cycles, 6);
+    EXPECT_NEAR(c->y, 0.0, 1e-12);
+    // A straight path: 10 m along x, a quarter of that across.
+    const auto d = goalie::goal_line_crossing(xy(-42.5, 0.0), xy(-2.0, 0.5));
+    ASSERT_TRUE(d);
+    EXPECT_NEAR(d->y, 2.5, 1e-9);
+    // Going away, or stopping short (0.5 / 0.06 = 8.3 m of roll), crosses nothing.
+    EXPECT_FALSE(goalie::goal_line_crossing(xy(-42.5, 0.0), xy(2.0, 0.0)));
+    EXPECT_FALSE(goalie::goal_line_crossing(xy(-40.0, 0.0), xy(-0.5, 0.0)));
+    EXPECT_TRUE(goalie::heading_for_goal(xy(-42.5, 0.0), xy(-2.0, 0.5)));
+    // Wide of the post (7.01) by more than the margin.
+    EXPECT_FALSE(goalie::heading_for_goal(xy(-42.5, 0.0), xy(-2.0, 1.7), 1.0));
+    EXPECT_TRUE(goalie::heading_for_goal(xy(-42.5, 0.0), xy(-2.0, 1.6), 1.0));
+}
+
+TEST(GoalieSave, CatchDirectionPutsTheBallInTheCatchArea)
+{
+    struct Case {
+        D2_Vector ball;  // in the body's frame
+        bool catchable;
+    };
+    // With the margin 0.06 the area is 1.14 long and 0.88 wide: it reaches 1.222 m.
+    const std::vector<Case> cases = {
+        {xy(1.0, 0.0), true},   {xy(1.2, 0.0), true},    {xy(1.24, 0.0), false}, {xy(1.3, 0.0), false},
+        {xy(0.0, 0.8), true},   {xy(0.0, -0.4), true},   {xy(0.6, -0.9), true},  {xy(-0.3, 0.3), true},
+        {xy(-0.8, 0.0), false}, {xy(-0.6, -0.6), false}, {xy(0.2, 0.0), true},   {xy(0.0, 1.3), false},
+    };
+    for (const Case& c : cases) {
+        const auto d = goalie::catch_direction(c.ball);
+        ASSERT_EQ(d.has_value(), c.catchable) << c.ball.x() << " " << c.ball.y();
+        if (!d) {
+            continue;
+        }
+        const double D = d->degree();
+        EXPECT_LE(std::fabs(D), 90.0);
+        const double a = D * M_PI / 180.0;
+        const double l = c.ball.x() * std::cos(a) + c.ball.y() * std::sin(a);
+        const double w = -c.ball.x() * std::sin(a) + c.ball.y() * std::cos(a);
+        EXPECT_GE(l, -1e-9) << c.ball.x() << " " << c.ball.y();
+        EXPECT_LE(l, goalie::catch_length - goalie::catch_margin + 1e-9) << c.ball.x() << " " << c.ball.y();
+        EXPECT_LE(std::fabs(w), goalie::catch_width / 2.0 - goalie::catch_margin + 1e-9)
+            << c.ball.x() << " " << c.ball.y();
+    }
+    // Straight ahead the catch goes straight ahead.
+    EXPECT_NEAR(goalie::catch_direction(xy(0.9, 0.0))->degree(), 0.0, 1e-9);
+}
+
+TEST(GoalieSave, StepsToThePlace)
+{
+    const SServer_Param param;
+    const D2_Vector o = xy(0.0, 0.0);
+    struct Case {
+        D2_Vector to;
+        double body;
+        long steps;
+    };
+    const std::vector<Case> cases = {
+        {xy(0.2, 0.0), 0.0, 0},                                  // within the tolerance
+        {xy(3.0, 0.0), 0.0, param.n_step_to_reach(2.7)},         // straight ahead: dashes only
+        {xy(3.0, 1.5), 0.0, param.n_step_to_reach(std::hypot(3.0, 1.5) - 0.3)},  // 26.6° off: no turn
+        {xy(0.0, 3.0), 0.0, 1 + param.n_step_to_reach(2.7)},     // square to the body: a turn first
+        {xy(-1.5, 0.0), 0.0, param.n_step_to_reach(1.5 / 0.7 - 0.3)},  // just behind: back dashes
+        {xy(-3.0, 0.0), 0.0, 1 + param.n_step_to_reach(2.7)},    // far behind: turn round
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(goalie::save_steps(param, o, c.body, c.to), c.steps) << c.to.x() << " " << c.to.y();
+    }
+}
+
+TEST(GoalieSave, TargetOnTheGoalkeepersSideOfThePath)
+{
+    const SServer_Param param;
+    // A ball from (-42.5, 0) at 2 m per cycle straight at a goalkeeper at (-50, 0) facing it: after
+    // 4 cycles it passes 0.19 m in front of it (-49.8083): it stays where it is.
+    const auto t = goalie::save_target(param, xy(-42.5, 0.0), xy(-2.0, 0.0), xy(-50.0, 0.0), 0.0);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->cycle, 4);
+    EXPECT_NEAR(t->point.x(), -50.0, 1e-9);
+    EXPECT_NEAR(t->point.y(), 0.0, 1e-9);
+
+    // From (-40, 0) past a goalkeeper at (-47, 3) facing +x: the places of cycles 5 and 6 are
+    // reached a cycle early (a turn, then 3 and 4 dashes), cycle 4's only in time; the shorter run
+    // of cycle 5 wins: 0.9 m from the ball's position towards the goalkeeper.
+    const auto u = goalie::save_target(param, xy(-40.0, 0.0), xy(-2.0, 0.0), xy(-47.0, 3.0), 0.0);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->cycle, 5);
+    const D2_Vector p5 = xy(-40.0 - 2.0 * (1.0 - std::pow(0.94, 5)) / 0.06, 0.0);
+    const D2_Vector back = xy(-47.0, 3.0) - p5;
+    const D2_Vector q5 = p5 + back * (goalie::save_reach / back.r());
+    EXPECT_NEAR(u->point.x(), q5.x(), 1e-9);
+    EXPECT_NEAR(u->point.y(), q5.y(), 1e-9);
+    EXPECT_EQ(goalie::save_steps(param, xy(-47.0, 3.0), 0.0, u->point), 4);
+
+    // Far off the path: nothing before the ball is over the line.
+    EXPECT_FALSE(goalie::save_target(param, xy(-47.5, 0.0), xy(-2.5, 0.0), xy(-51.0, 15.0), 0.0));
+}
+
+TEST(GoalieSave, CatchRules)
+{
+    struct Case {
+        goalie::Catch_Rules r;
+        bool allowed;
+    };
+    auto rules = [](bool play_on, bool area, bool teammate, int cycle, int last) {
+        goalie::Catch_Rules r;
+        r.play_on = play_on;
+        r.ball_in_our_penalty_area = area;
+        r.last_touch_by_teammate = teammate;
+        r.cycle = cycle;
+        r.last_attempt_cycle = last;
+        return r;
+    };
+    const std::vector<Case> cases = {
+        {rules(true, true, false, 100, -1000), true},
+        {rules(false, true, false, 100, -1000), false},  // not in play
+        {rules(true, false, false, 100, -1000), false},  // outside our penalty area
+        {rules(true, true, true, 100, -1000), false},    // a team-mate's pass
+        {rules(true, true, false, 100, 96), false},      // banned for 5 cycles after an attempt
+        {rules(true, true, false, 100, 95), true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(goalie::catch_allowed(cases[i].r), cases[i].allowed) << "case " << i;
+    }
+}
+
+TEST(GoalieLooseBall, FirstToTheBall)
+{
+    struct Case {
+        goalie::Access_Steps s;
+        bool first;
+    };
+    const std::vector<Case> cases = {
+        {{3, -1, -1, -1}, true},  {{3, 5, 4, -1}, true},  {{3, 3, 4, -1}, true},   // a tie with a team-mate
+        {{3, 2, 4, -1}, false},   {{3, 5, 3, -1}, false}, {{3, 5, -1, 2}, false},  // someone sooner or as soon
+        {{3, 5, 0, -1}, false},   {{-1, 5, 4, -1}, false},                         // at the ball; unknown
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(goalie::first_to_ball(cases[i].s), cases[i].first) << "case " << i;
+    }
+}
+
+TEST(GoalieAfterCatch, SpotAwayFromTheOpponents)
+{
+    // Nobody known: the spot nearest to the goalkeeper.
+    EXPECT_NEAR(goalie::after_catch_spot(xy(-50.0, 3.0), {}).y(), 0.0, 1e-9);
+    EXPECT_NEAR(goalie::after_catch_spot(xy(-50.0, -12.0), {}).y(), -14.0, 1e-9);
+    // An opponent near one side: the other side.
+    EXPECT_NEAR(goalie::after_catch_spot(xy(-50.0, -5.0), {xy(-38.0, -12.0)}).y(), 14.0, 1e-9);
+    EXPECT_NEAR(goalie::after_catch_spot(xy(-50.0, 5.0), {xy(-38.0, 12.0), xy(-38.0, 0.0)}).y(), -14.0, 1e-9);
+    for (const D2_Vector& s : goalie::after_catch_spots()) {
+        EXPECT_TRUE(goalie::in_our_penalty_area(s, 1.0));
+    }
+    EXPECT_NEAR(goalie::wing_target(xy(-40.0, -14.0)).y(), -28.0, 1e-9);
+    EXPECT_LT(goalie::after_catch_wait + 10, 100);  // well under the referee's 100 cycles
+    EXPECT_LE(goalie::after_catch_moves, 2);
+}
+
+TEST(BallLastTouch, VelocityChangeUnlikeAFreeRoll)
+{
+    struct Case {
+        D2_Vector before;
+        D2_Vector now;
+        bool touched;
+    };
+    const std::vector<Case> cases = {
+        {xy(2.0, 0.0), xy(1.88, 0.0), false},  // the free roll
+        {xy(2.0, 0.0), xy(0.0, 0.0), true},    // stopped
+        {xy(0.0, 0.0), xy(0.2, 0.0), false},   // within the threshold 0.3
+        {xy(0.0, 0.0), xy(0.5, 0.0), true},    // kicked from rest
+        {xy(2.0, 0.0), xy(1.88, 0.55), false}, // threshold 0.3 + 0.15 x 2 = 0.6
+        {xy(2.0, 0.0), xy(1.88, 0.65), true},
+        {xy(-2.0, 1.0), xy(1.5, 0.5), true},   // turned round
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Ball_Last_Touch::touched(c.before, c.now), c.touched)
+            << c.before.x() << "," << c.before.y() << " -> " << c.now.x() << "," << c.now.y();
+    }
+    Ball_Last_Touch t;
+    EXPECT_EQ(t.last(), Ball_Last_Touch::Who::Nobody);
+    t.note(Ball_Last_Touch::Who::Teammate, 10);
+    t.note(Ball_Last_Touch::Who::Self, 12);
+    // The goalkeeper's own touch does not hide the team-mate's before it.
+    EXPECT_EQ(t.last_other(), Ball_Last_Touch::Who::Teammate);
+    EXPECT_EQ(t.last_other_cycle(), 10);
+    EXPECT_EQ(t.last(), Ball_Last_Touch::Who::Self);
+    t.note(Ball_Last_Touch::Who::Opponent, 15);
+    EXPECT_EQ(t.last(), Ball_Last_Touch::Who::Opponent);
+    t.reset();
+    EXPECT_EQ(t.last_other_cycle(), -1);
+}

@@ -1,0 +1,91 @@
+#include "world_model/ball_last_touch.h"
+
+#include <cmath>
+
+#include "soccer_basic_lib/sserver_param.h"
+#include "world_model/estimates.h"
+#include "world_model/field_recog_interface.h"
+#include "world_model/player_predicate.h"
+
+namespace {
+
+// A player seen this long ago still counts as standing where he was seen.
+constexpr int player_accuracy_limit = -3;
+// Our kick reaches a ball this far away (the kickable distance plus the sight's error close by).
+constexpr double own_kick_reach = SServer_Param::kickable_distance() + 0.2;
+
+}  // namespace
+
+double Ball_Last_Touch::touch_threshold(const D2_Vector& velocity_before)
+{
+    return 0.3 + 0.15 * velocity_before.r();
+}
+
+bool Ball_Last_Touch::touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now)
+{
+    const D2_Vector rolled = velocity_before * SServer_Param::ball_decay();
+    return (velocity_now - rolled).r() > touch_threshold(velocity_before);
+}
+
+void Ball_Last_Touch::note(Who who, int cycle)
+{
+    if (who == Who::Self) {
+        last_self_cycle_ = cycle;
+    } else {
+        last_other_ = who;
+        last_other_cycle_ = cycle;
+    }
+}
+
+Ball_Last_Touch::Who Ball_Last_Touch::nearest_player(const Field_Recog_Interface& fri, const D2_Vector& before,
+                                                     const D2_Vector& now) const
+{
+    Who who = Who::Nobody;
+    double best = touch_reach;
+    const double self_d = std::fmin(self_before_.distance(before), D2_Vector(fri.self().coordinate()).distance(now));
+    if (self_d < best) {
+        best = self_d;
+        who = Who::Self;
+    }
+    const auto players = fri.players(All_Player_Except_Self_Predicate());
+    for (const Player_Reference& p : players) {
+        const Located_Vector at = p.coordinate();
+        if (!at.known() || at.accuracy < player_accuracy_limit) {
+            continue;
+        }
+        const double d = std::fmin(at.distance(before), at.distance(now));
+        if (d < best) {
+            best = d;
+            who = p.side() == Our_Side ? Who::Teammate : p.side() == Opponent_Side ? Who::Opponent : Who::Unknown;
+        }
+    }
+    return who;
+}
+
+void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Command& last_body)
+{
+    const int cycle = fri.time().cycle;
+    if (have_before_ && cycle == before_cycle_) {
+        return;
+    }
+    const Located_Vector ball = fri.ball().coordinate();
+    const Located_Vector velocity = fri.ball().velocity();
+    const bool follows = have_before_ && cycle == before_cycle_ + 1;
+
+    if (follows && last_body.kind() == Kick_Command && self_before_.distance(ball_before_) <= own_kick_reach) {
+        last_self_cycle_ = before_cycle_;
+    } else if (follows && velocity_before_known_ && velocity.known() && velocity.accuracy >= FRESH_ACCURACY &&
+               touched(velocity_before_, velocity)) {
+        const Who who = nearest_player(fri, ball_before_, ball);
+        if (who != Who::Nobody) {
+            note(who, before_cycle_);
+        }
+    }
+
+    have_before_ = ball.known();
+    before_cycle_ = cycle;
+    ball_before_ = ball;
+    velocity_before_known_ = velocity.known() && velocity.accuracy >= -1;
+    velocity_before_ = velocity;
+    self_before_ = fri.self().coordinate();
+}

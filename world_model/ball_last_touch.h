@@ -1,0 +1,63 @@
+// Ball_Last_Touch: who touched the ball last, as far as one player can tell. Updated once per
+// cycle from the world model and the body command the agent sent in the previous cycle.
+//
+// The rule, the smallest one that holds up:
+// - a kick of our own (our last body command was a kick and the ball lay within the kickable
+//   distance plus a margin) is a touch by the agent itself;
+// - otherwise the ball was touched when its freshly seen velocity differs from the free roll of
+//   the velocity known one cycle before (velocity x 0.94) by more than 0.3 + 0.15 x |velocity|
+//   (well above the roll noise of 5 % and the sight's rounding); the toucher is then the player
+//   nearest to the ball (its position one cycle before or now) within 2 m: a team-mate, an
+//   opponent, the agent itself, or a player whose team is not known. A change with nobody near
+//   (a bounce off a post) changes nothing.
+// - our goalkeeper's catch makes the agent the toucher; the other side's catch, their goalie.
+// The agent's own touches are kept apart from everybody else's: the back-pass rule looks at the
+// last toucher other than the goalkeeper itself, and a set-play taker waits for another player's
+// touch after his kick.
+#pragma once
+
+#include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/soccer_command.h"
+#include "world_model/s_time.h"
+
+class Field_Recog_Interface;
+
+class Ball_Last_Touch {
+public:
+    enum class Who { Nobody, Self, Teammate, Opponent, Unknown };
+
+    // Velocities of a ball with no touch in between differ by at most this much (see above).
+    static double touch_threshold(const D2_Vector& velocity_before);
+    // The ball was touched between the two velocity readings.
+    static bool touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now);
+    // Players nearer than this to the ball can have touched it.
+    static constexpr double touch_reach = 2.0;
+
+    // Reads one cycle; `last_body` is the agent's body command of the previous cycle.
+    void observe(const Field_Recog_Interface& fri, const Soccer_Command& last_body);
+    // Forgets everything (a new half, a test).
+    void reset() { *this = Ball_Last_Touch(); }
+    // Records a touch seen another way (a referee's call, a catch).
+    void note(Who who, int cycle);
+
+    // The last toucher other than the agent itself, and the cycle of that touch (-1: none).
+    Who last_other() const { return last_other_; }
+    int last_other_cycle() const { return last_other_cycle_; }
+    // The cycle of the agent's last touch (-1: none).
+    int last_self_cycle() const { return last_self_cycle_; }
+    // The last toucher of all.
+    Who last() const { return last_self_cycle_ > last_other_cycle_ ? Who::Self : last_other_; }
+
+private:
+    Who nearest_player(const Field_Recog_Interface& fri, const D2_Vector& before, const D2_Vector& now) const;
+
+    Who last_other_ = Who::Nobody;
+    int last_other_cycle_ = -1;
+    int last_self_cycle_ = -1;
+    bool have_before_ = false;
+    int before_cycle_ = -1;
+    D2_Vector ball_before_{D2_Vector::XY, 0.0, 0.0};
+    D2_Vector velocity_before_{D2_Vector::XY, 0.0, 0.0};
+    bool velocity_before_known_ = false;
+    D2_Vector self_before_{D2_Vector::XY, 0.0, 0.0};
+};
