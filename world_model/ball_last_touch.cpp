@@ -82,6 +82,20 @@ void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Com
         }
     }
 
+    // The end of a set play: its taker kicked the ball.
+    const int mode = fri.play_mode().play_mode();
+    if (mode == Play_On_Mode && mode_before_ != Play_On_Mode && mode_since_ >= 0) {
+        if (is_our_set_play(mode_before_) && last_self_cycle_ < mode_since_) {
+            note(Who::Teammate, cycle - 1);
+        } else if (is_their_set_play(mode_before_)) {
+            note(Who::Opponent, cycle - 1);
+        }
+    }
+    if (mode != mode_before_) {
+        mode_before_ = mode;
+        mode_since_ = cycle;
+    }
+
     have_before_ = ball.known();
     before_cycle_ = cycle;
     ball_before_ = ball;

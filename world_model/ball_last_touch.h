@@ -10,6 +10,10 @@
 //   nearest to the ball (its position one cycle before or now) within 2 m: a team-mate, an
 //   opponent, the agent itself, or a player whose team is not known. A change with nobody near
 //   (a bounce off a post) changes nothing.
+// - a set play ends in play_on at its taker's kick (a goal kick's once the ball leaves the
+//   area): the taker of our set play is a team-mate unless the agent has touched the ball since
+//   the set play began; the taker of theirs, an opponent. A team-mate's set-play kick seen from
+//   far away changes the velocity before the agent sees the taker near the ball.
 // - our goalkeeper's catch makes the agent the toucher; the other side's catch, their goalie.
 // The agent's own touches are kept apart from everybody else's: the back-pass rule looks at the
 // last toucher other than the goalkeeper itself, and a set-play taker waits for another player's
@@ -17,6 +21,7 @@
 #pragma once
 
 #include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/soccer_command.h"
 #include "world_model/s_time.h"
 
@@ -60,4 +65,6 @@ private:
     D2_Vector velocity_before_{D2_Vector::XY, 0.0, 0.0};
     bool velocity_before_known_ = false;
     D2_Vector self_before_{D2_Vector::XY, 0.0, 0.0};
+    int mode_before_ = Unknown_Mode;
+    int mode_since_ = -1;  // the cycle in which mode_before_ began
 };

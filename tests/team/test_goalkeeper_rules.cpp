@@ -13,6 +13,8 @@
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/goalie_save.h"
 #include "world_model/ball_last_touch.h"
+#include "world_model/field_recog_interface.h"
+#include "world_model/world_scene.h"
 
 namespace {
 
@@ -279,4 +281,60 @@ TEST(BallLastTouch, VelocityChangeUnlikeAFreeRoll)
     EXPECT_EQ(t.last(), Ball_Last_Touch::Who::Opponent);
     t.reset();
     EXPECT_EQ(t.last_other_cycle(), -1);
+}
+
+// A set play that ends in play_on was kicked by its taker: a team-mate's free kick passed to the
+// goalkeeper from afar is a back pass even when the keeper never saw the taker at the ball (the
+// practice match in which our keeper caught such a pass and was called for it); the other side's
+// set play is an opponent's touch; a set play the keeper took itself stays its own touch.
+TEST(BallLastTouch, TheEndOfASetPlayIsItsTakersKick)
+{
+    using world_scene::empty_scene;
+    using world_scene::place_agent;
+    using world_scene::set_ball;
+    using world_scene::share;
+    using world_scene::Snapshot;
+    using world_scene::Swappable_World;
+    using Who = Ball_Last_Touch::Who;
+    struct Case {
+        const char* name;
+        Play_Mode set_play;
+        bool keeper_kicked;
+        Who last_other;
+        Who last;
+    };
+    const std::vector<Case> cases = {
+        {"our free kick", Our_Free_Kick_Mode, false, Who::Teammate, Who::Teammate},
+        {"our indirect free kick", Our_Indirect_Free_Kick_Mode, false, Who::Teammate, Who::Teammate},
+        {"their kick-in", Their_Kick_In_Mode, false, Who::Opponent, Who::Opponent},
+        {"our goal kick taken by the keeper", Our_Goal_Kick_Mode, true, Who::Nobody, Who::Self},
+        {"a goal (no set play)", Our_Goal_Mode, false, Who::Nobody, Who::Nobody},
+    };
+    for (const Case& c : cases) {
+        Snapshot* s = empty_scene(1, S_Time(100, 0));
+        place_agent(*s, xy(-50, 0), 0.0);
+        s->game_state.game_info.play_mode = c.set_play;
+        set_ball(*s, xy(-47, 0), xy(0, 0), 0);
+        Swappable_World world(s);
+        Field_Recog_Interface fri(world);
+        Ball_Last_Touch touch;
+        touch.observe(fri, Soccer_Command());
+        // The keeper's kick (the ball at its feet), or a cycle without a body command.
+        Snapshot* next = empty_scene(1, S_Time(101, 0));
+        place_agent(*next, xy(-50, 0), 0.0);
+        next->game_state.game_info.play_mode = c.set_play;
+        set_ball(*next, xy(-49.6, 0), xy(0, 0), 0);
+        world.current = share(next);
+        fri.refresh();
+        touch.observe(fri, Soccer_Command());
+        Snapshot* on = empty_scene(1, S_Time(102, 0));
+        place_agent(*on, xy(-50, 0), 0.0);
+        on->game_state.game_info.play_mode = Play_On_Mode;
+        set_ball(*on, xy(-40, 0), xy(2.0, 0), -5);
+        world.current = share(on);
+        fri.refresh();
+        touch.observe(fri, c.keeper_kicked ? Soccer_Command().kick(100.0, Degree(0.0)) : Soccer_Command());
+        EXPECT_EQ(touch.last_other(), c.last_other) << c.name;
+        EXPECT_EQ(touch.last(), c.last) << c.name;
+    }
 }
