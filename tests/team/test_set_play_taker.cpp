@@ -308,7 +308,7 @@ TEST_F(StaminaBudget, PositioningRunsAtTheBudgetsShareOfItsPower)
 
 namespace {
 
-// Over its budget the agent leaves a free ball to a team-mate one cycle sooner (the spec'd rule
+// Over its budget the agent leaves a free ball to a team-mate one cycle sooner (the team's usual rule
 // goes only when he is two sooner); within its budget it goes too.
 TEST_F(StaminaBudget, OverTheBudgetABallATeamMateReachesSoonerIsLeftToHim)
 {
