@@ -507,7 +507,8 @@ Match_Record game_log_record(const Game_Log& log)
             if (score < 0 && !rec.truth.empty()) {
                 score = rec.truth.back().score[side];
             }
-            word += "_" + std::to_string(std::max(score, 0));
+            word += '_';  // appended apart: GCC 12 at -O3 warns (-Wrestrict) on "_" + to_string(...)
+            word += std::to_string(std::max(score, 0));
         }
         // A kick in a set play turns it into play_on at once, in the kick's cycle; the log writes
         // the new mode with the next show's time. The word is dated as the players hear it.

@@ -452,7 +452,13 @@ std::vector<std::string> Field_Match::summary() const
                     state_.mode.kind != Mode_Kind::Before_Kick_Off) {
                     left = p.capacity;
                 }
-                capacity += left < 0.0 ? std::string(" -") : " " + std::to_string(std::lround(left));
+                // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on " " + to_string(...).
+                if (left < 0.0) {
+                    capacity += " -";
+                } else {
+                    capacity += ' ';
+                    capacity += std::to_string(std::lround(left));
+                }
             }
         }
         lines.push_back(capacity);
