@@ -47,6 +47,16 @@ std::string program_path(const std::string& name)
 Child_Process::Child_Process(const std::string& path, const std::vector<std::string>& args)
     : out_path_(temp_path("out")), err_path_(temp_path("err"))
 {
+    // Everything the child needs is made before the fork: in a process with other threads (a
+    // stand-in server's), the child may not allocate, since another thread can hold the allocator's
+    // lock at the fork (the sanitizer build's child then hangs before its exec).
+    std::vector<std::string> words{path};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
     start_ms_ = now_ms();
     pid_ = ::fork();
     if (pid_ < 0) {
@@ -57,13 +67,6 @@ Child_Process::Child_Process(const std::string& path, const std::vector<std::str
         const int err = ::open(err_path_.c_str(), O_WRONLY | O_TRUNC);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        std::vector<char*> argv;
-        std::vector<std::string> words{path};
-        words.insert(words.end(), args.begin(), args.end());
-        for (auto& w : words) {
-            argv.push_back(w.data());
-        }
-        argv.push_back(nullptr);
         ::execv(path.c_str(), argv.data());
         ::_exit(127);
     }
