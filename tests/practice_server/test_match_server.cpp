@@ -300,10 +300,13 @@ TEST(MatchServer, PracticeMatchOfTwentyTwoPlayers)
     }
     ASSERT_TRUE(server.wait(20000));
     EXPECT_EQ(server.exit_status(), 0) << server.err();
-    EXPECT_NE(server.out().find("team l \"Probe\" score "), std::string::npos) << server.out();
-    EXPECT_NE(server.out().find("team r \"Other\" score "), std::string::npos) << server.out();
-    EXPECT_NE(server.out().find("\ncalls l free_kick_fault "), std::string::npos) << server.out();
-    EXPECT_NE(server.out().find("\ncapacity r | 1 "), std::string::npos) << server.out();
+    // Both goalkeepers register at once, so either team may be first and play on the left.
+    const std::string out = server.out();
+    const bool probe_left = out.find("team l \"Probe\" score ") != std::string::npos;
+    EXPECT_NE(out.find(probe_left ? "team r \"Other\" score " : "team l \"Other\" score "), std::string::npos) << out;
+    EXPECT_NE(out.find(probe_left ? "team l \"Probe\" score " : "team r \"Probe\" score "), std::string::npos) << out;
+    EXPECT_NE(out.find("\ncalls l free_kick_fault "), std::string::npos) << out;
+    EXPECT_NE(out.find("\ncapacity r | 1 "), std::string::npos) << out;
 
     const Session_Log log = Session_Log::read_file(record);
     EXPECT_EQ(log.tags().size(), 22u);
