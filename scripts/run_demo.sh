@@ -133,8 +133,9 @@ done
 stop_all
 trap - INT TERM
 
-echo "--- the practice field's summary (per player: cycles with a body command, second ones dropped)"
-grep '^team ' "$out/practice_server.out"
+echo "--- the practice field's summary (per player: cycles with a body command, second ones dropped;"
+echo "    the referee's calls against each side; each player's stamina capacity left at the end of each half)"
+grep -E '^(team|calls|capacity) ' "$out/practice_server.out"
 for team in "${teams[@]}"; do
   tail -n 1 "$out/$team.out"
 done
