@@ -262,11 +262,7 @@ void Field_Recog::take_referee(const Referee_Info& r, int time)
         if (r.side == Our_Side || r.side == Opponent_Side) {
             const Play_Mode following = free_kick_for(r.side == Our_Side ? Opponent_Side : Our_Side);
             set_mode(following);
-            g.stoppage.active = true;
-            g.stoppage.cycle = time;
-            g.stoppage.mode = following;
-            g.stoppage.at_fault = r.side;
-            g.stoppage.following_mode = following;
+            start_stoppage(g, time, following, r.side, following);
         }
         break;
     case Referee_Info::Goalie_Catch_Ball:
@@ -292,12 +288,17 @@ void Field_Recog::set_play_mode(Game_State& g, int mode, int time)
     g.stoppage = Stoppage();
     const Play_Mode m = static_cast<Play_Mode>(mode);
     if (is_fault_stoppage(m)) {
-        g.stoppage.active = true;
-        g.stoppage.cycle = time;
-        g.stoppage.mode = mode;
-        g.stoppage.at_fault = play_mode_side(m);
-        g.stoppage.following_mode = play_mode_after_stoppage(m);
+        start_stoppage(g, time, mode, play_mode_side(m), play_mode_after_stoppage(m));
     }
+}
+
+void Field_Recog::start_stoppage(Game_State& g, int time, int mode, S_Side at_fault, int following_mode)
+{
+    g.stoppage.active = true;
+    g.stoppage.cycle = time;
+    g.stoppage.mode = mode;
+    g.stoppage.at_fault = at_fault;
+    g.stoppage.following_mode = following_mode;
 }
 
 void Field_Recog::take_card(const Referee_Info& r)

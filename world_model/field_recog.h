@@ -103,6 +103,8 @@ private:
     void take_referee(const Referee_Info& r, int time);
     // Sets the play mode and its time; a fault or foul starts its stoppage, any other mode ends one.
     static void set_play_mode(Game_State& g, int mode, int time);
+    // A called stoppage from `time`: the mode it shows, the side at fault, the mode that follows.
+    static void start_stoppage(Game_State& g, int time, int mode, S_Side at_fault, int following_mode);
     // A yellow or red card: counts it and marks a player sent off.
     void take_card(const Referee_Info& r);
     void take_player_type(const Sensor_Message& m);
