@@ -1,5 +1,6 @@
 #include "world_model/ball_last_touch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "soccer_basic_lib/sserver_param.h"
@@ -13,6 +14,21 @@ namespace {
 constexpr int player_accuracy_limit = -3;
 // Our kick reaches a ball this far away (the kickable distance plus the sight's error close by).
 constexpr double own_kick_reach = SServer_Param::kickable_distance() + 0.2;
+// Seen this cycle or the one before.
+constexpr int recent_accuracy = -1;
+
+// The distance from p to the segment from a to b.
+double distance_to_segment(const D2_Vector& p, const D2_Vector& a, const D2_Vector& b)
+{
+    const D2_Vector ab = b - a;
+    const double length2 = ab.x() * ab.x() + ab.y() * ab.y();
+    if (length2 < 1e-12) {
+        return p.distance(a);
+    }
+    const D2_Vector ap = p - a;
+    const double t = std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / length2, 0.0, 1.0);
+    return p.distance(a + ab * t);
+}
 
 }  // namespace
 
@@ -23,7 +39,12 @@ double Ball_Last_Touch::touch_threshold(const D2_Vector& velocity_before)
 
 bool Ball_Last_Touch::touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now)
 {
-    const D2_Vector rolled = velocity_before * SServer_Param::ball_decay();
+    return touched(velocity_before, velocity_now, 1);
+}
+
+bool Ball_Last_Touch::touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap)
+{
+    const D2_Vector rolled = velocity_before * std::pow(SServer_Param::ball_decay(), gap);
     return (velocity_now - rolled).r() > touch_threshold(velocity_before);
 }
 
@@ -42,7 +63,8 @@ Ball_Last_Touch::Who Ball_Last_Touch::nearest_player(const Field_Recog_Interface
 {
     Who who = Who::Nobody;
     double best = touch_reach;
-    const double self_d = std::fmin(self_before_.distance(before), D2_Vector(fri.self().coordinate()).distance(now));
+    const double self_d = std::fmin(distance_to_segment(self_before_, before, now),
+                                    distance_to_segment(fri.self().coordinate(), before, now));
     if (self_d < best) {
         best = self_d;
         who = Who::Self;
@@ -53,13 +75,38 @@ Ball_Last_Touch::Who Ball_Last_Touch::nearest_player(const Field_Recog_Interface
         if (!at.known() || at.accuracy < player_accuracy_limit) {
             continue;
         }
-        const double d = std::fmin(at.distance(before), at.distance(now));
+        const double d = distance_to_segment(at, before, now);
         if (d < best) {
             best = d;
             who = p.side() == Our_Side ? Who::Teammate : p.side() == Opponent_Side ? Who::Opponent : Who::Unknown;
         }
     }
     return who;
+}
+
+bool Ball_Last_Touch::teammate_at_ball(const Field_Recog_Interface& fri)
+{
+    const Located_Vector ball = fri.ball().coordinate();
+    if (!ball.known() || ball.accuracy < recent_accuracy) {
+        return false;
+    }
+    double teammate = SServer_Param::kickable_distance();
+    bool found = false;
+    double others = D2_Vector(fri.self().coordinate()).distance(ball);
+    for (const Player_Reference& p : fri.players(All_Player_Except_Self_Predicate())) {
+        const Located_Vector at = p.coordinate();
+        if (!at.known() || at.accuracy < player_accuracy_limit) {
+            continue;
+        }
+        const double d = at.distance(ball);
+        if (p.side() == Our_Side && at.accuracy >= recent_accuracy && d < teammate) {
+            teammate = d;
+            found = true;
+        } else if (p.side() != Our_Side) {
+            others = std::fmin(others, d);
+        }
+    }
+    return found && teammate < others;
 }
 
 void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Command& last_body)
@@ -72,14 +119,24 @@ void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Com
     const Located_Vector velocity = fri.ball().velocity();
     const bool follows = have_before_ && cycle == before_cycle_ + 1;
 
+    const bool fresh_velocity = ball.known() && velocity.known() && velocity.accuracy >= FRESH_ACCURACY;
     if (follows && last_body.kind() == Kick_Command && self_before_.distance(ball_before_) <= own_kick_reach) {
         last_self_cycle_ = before_cycle_;
-    } else if (follows && velocity_before_known_ && velocity.known() && velocity.accuracy >= FRESH_ACCURACY &&
-               touched(velocity_before_, velocity)) {
-        const Who who = nearest_player(fri, ball_before_, ball);
+        fresh_cycle_ = -1;  // the velocity changed by our own kick: compare from the next sight on
+    } else if (fresh_velocity && fresh_cycle_ >= 0 && cycle - fresh_cycle_ <= max_sight_gap &&
+               touched(fresh_velocity_, velocity, cycle - fresh_cycle_)) {
+        const Who who = nearest_player(fri, fresh_ball_, ball);
         if (who != Who::Nobody) {
-            note(who, before_cycle_);
+            note(who, cycle - 1);
         }
+    }
+    if (fresh_velocity) {
+        fresh_cycle_ = cycle;
+        fresh_ball_ = ball;
+        fresh_velocity_ = velocity;
+    }
+    if (teammate_at_ball(fri)) {
+        note(Who::Teammate, cycle);
     }
 
     // The end of a set play: its taker kicked the ball.
@@ -99,7 +156,5 @@ void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Com
     have_before_ = ball.known();
     before_cycle_ = cycle;
     ball_before_ = ball;
-    velocity_before_known_ = velocity.known() && velocity.accuracy >= -1;
-    velocity_before_ = velocity;
     self_before_ = fri.self().coordinate();
 }

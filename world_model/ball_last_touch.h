@@ -5,11 +5,15 @@
 // - a kick of our own (our last body command was a kick and the ball lay within the kickable
 //   distance plus a margin) is a touch by the agent itself;
 // - otherwise the ball was touched when its freshly seen velocity differs from the free roll of
-//   the velocity known one cycle before (velocity x 0.94) by more than 0.3 + 0.15 x |velocity|
-//   (well above the roll noise of 5 % and the sight's rounding); the toucher is then the player
-//   nearest to the ball (its position one cycle before or now) within 2 m: a team-mate, an
-//   opponent, the agent itself, or a player whose team is not known. A change with nobody near
-//   (a bounce off a post) changes nothing.
+//   the last velocity seen fresh, up to three cycles before (velocity x 0.94 per cycle), by more
+//   than 0.3 + 0.15 x |velocity| (well above the roll noise of 5 % and the sight's rounding); the
+//   toucher is then the player nearest to the ball's way between the two sights within 2 m: a
+//   team-mate, an opponent, the agent itself, or a player whose team is not known. A change with
+//   nobody near (a bounce off a post) changes nothing. A sight missed at the touch no longer
+//   hides it.
+// - a team-mate seen within the kickable distance of the ball, nearer to it than any other
+//   player, has touched it (a player of ours with the ball at his feet plays it): the touch the
+//   velocity may not show, when the sights around it were missed or the kick was soft.
 // - a set play ends in play_on at its taker's kick (a goal kick's once the ball leaves the
 //   area): the taker of our set play is a team-mate unless the agent has touched the ball since
 //   the set play began; the taker of theirs, an opponent. A team-mate's set-play kick seen from
@@ -37,6 +41,10 @@ public:
     static bool touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now);
     // Players nearer than this to the ball can have touched it.
     static constexpr double touch_reach = 2.0;
+    // Two fresh velocities at most this many cycles apart are compared.
+    static constexpr int max_sight_gap = 3;
+    // The ball was touched between two velocity readings `gap` cycles apart.
+    static bool touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap);
 
     // Reads one cycle; `last_body` is the agent's body command of the previous cycle.
     void observe(const Field_Recog_Interface& fri, const Soccer_Command& last_body);
@@ -55,6 +63,8 @@ public:
 
 private:
     Who nearest_player(const Field_Recog_Interface& fri, const D2_Vector& before, const D2_Vector& now) const;
+    // A team-mate with the ball within his kickable distance, nearer than anybody else.
+    static bool teammate_at_ball(const Field_Recog_Interface& fri);
 
     Who last_other_ = Who::Nobody;
     int last_other_cycle_ = -1;
@@ -62,8 +72,10 @@ private:
     bool have_before_ = false;
     int before_cycle_ = -1;
     D2_Vector ball_before_{D2_Vector::XY, 0.0, 0.0};
-    D2_Vector velocity_before_{D2_Vector::XY, 0.0, 0.0};
-    bool velocity_before_known_ = false;
+    // The last sight with a fresh ball velocity: its cycle (-1: none), the ball and the velocity.
+    int fresh_cycle_ = -1;
+    D2_Vector fresh_ball_{D2_Vector::XY, 0.0, 0.0};
+    D2_Vector fresh_velocity_{D2_Vector::XY, 0.0, 0.0};
     D2_Vector self_before_{D2_Vector::XY, 0.0, 0.0};
     int mode_before_ = Unknown_Mode;
     int mode_since_ = -1;  // the cycle in which mode_before_ began

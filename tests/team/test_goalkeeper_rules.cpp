@@ -338,3 +338,86 @@ TEST(BallLastTouch, TheEndOfASetPlayIsItsTakersKick)
         EXPECT_EQ(touch.last(), c.last) << c.name;
     }
 }
+
+// A touch that the velocity shows only across a missed sight, and a ball at a team-mate's feet:
+// the play in which a defender of ours turned an opponent's pass towards our goal between two of
+// the keeper's sights, and the keeper's catch was called a back pass.
+TEST(BallLastTouch, ATouchAcrossAMissedSightAndABallAtATeamMatesFeet)
+{
+    using world_scene::empty_scene;
+    using world_scene::place_agent;
+    using world_scene::player_at;
+    using world_scene::set_ball;
+    using world_scene::share;
+    using world_scene::Snapshot;
+    using world_scene::Swappable_World;
+    using Who = Ball_Last_Touch::Who;
+    struct Seen {
+        int player;  // > 0 our number, < 0 an opponent's, 0 nobody
+        D2_Vector at;
+        int accuracy;
+    };
+    struct Frame {
+        int cycle;
+        D2_Vector ball;
+        D2_Vector velocity;
+        int accuracy;  // of the ball's position and velocity
+        std::vector<Seen> players;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        Who last_other;
+    };
+    const std::vector<Case> cases = {
+        {"deflected by a team-mate while a sight was missed",
+         {{100, xy(-25, -10), xy(-2.0, 0), 0, {{-9, xy(-23, -10), 0}}},
+          {101, xy(-27, -10), xy(-1.88, 0), -1, {}},
+          {102, xy(-27.7, -9.5), xy(-1.9, 0.8), 0, {{2, xy(-26.5, -10.3), 0}}}},
+         Who::Teammate},
+        {"the same with four cycles between the sights: too long to compare",
+         {{100, xy(-25, -10), xy(-2.0, 0), 0, {{-9, xy(-23, -10), 0}}},
+          {104, xy(-27.7, -9.5), xy(-1.9, 0.8), 0, {{2, xy(-26.5, -10.3), 0}}}},
+         Who::Opponent},
+        {"a free roll across a missed sight",
+         {{100, xy(-25, -10), xy(-2.0, 0), 0, {{-9, xy(-23, -10), 0}}},
+          {102, xy(-28.88, -10), xy(-1.77, 0), 0, {{2, xy(-28.5, -11.5), 0}}}},
+         Who::Opponent},
+        {"the ball at a team-mate's feet",
+         {{100, xy(-30, 0), xy(0.3, 0), 0, {{-9, xy(-32, 0), 0}}},
+          {101, xy(-29.7, 0), xy(0.28, 0), 0, {{4, xy(-29.0, 0.3), 0}, {-9, xy(-31.5, 0), 0}}}},
+         Who::Teammate},
+        {"an opponent nearer to it than the team-mate",
+         {{100, xy(-30, 0), xy(0.3, 0), 0, {{-9, xy(-32, 0), 0}}},
+          {101, xy(-29.7, 0), xy(0.28, 0), 0, {{4, xy(-29.0, 0.3), 0}, {-9, xy(-30.1, 0.2), 0}}}},
+         Who::Opponent},
+        {"the team-mate seen three cycles ago",
+         {{100, xy(-30, 0), xy(0.3, 0), 0, {{-9, xy(-32, 0), 0}}},
+          {101, xy(-29.7, 0), xy(0.28, 0), 0, {{4, xy(-29.0, 0.3), -3}, {-9, xy(-31.5, 0), 0}}}},
+         Who::Opponent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ball_Last_Touch touch;
+        touch.note(Who::Opponent, 99);  // the opponent's pass
+        const auto scene = [](const Frame& f) {
+            Snapshot* s = empty_scene(1, S_Time(f.cycle, 0));
+            place_agent(*s, xy(-50, 0), 0.0);
+            set_ball(*s, f.ball, f.velocity, f.accuracy);
+            for (const Seen& p : f.players) {
+                (p.player > 0 ? s->teammate[p.player - 1] : s->opponent[-p.player - 1]) =
+                    player_at(p.at, 0.0, xy(0, 0), p.accuracy);
+            }
+            return s;
+        };
+        Swappable_World world(scene(c.frames.front()));
+        Field_Recog_Interface fri(world);
+        touch.observe(fri, Soccer_Command());
+        for (std::size_t i = 1; i < c.frames.size(); ++i) {
+            world.current = share(scene(c.frames[i]));
+            fri.refresh();
+            touch.observe(fri, Soccer_Command());
+        }
+        EXPECT_EQ(touch.last_other(), c.last_other);
+    }
+}
