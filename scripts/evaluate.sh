@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
-# Plays many practice matches and sums them up: the left team's wins, draws and losses, the mean
-# goal difference with its 95 % confidence interval, shots, faults and fouls per match, and the
+# Plays many practice matches and sums them up: team Left's wins, draws and losses, the mean goal
+# difference with its 95 % confidence interval, shots, faults and fouls per match, and the
 # stamina capacity left at the end of each half.
 #   scripts/evaluate.sh [--matches N] [--jobs J] [--cycles C] [--step-ms MS] [--players P]
-#                       [--left-player BIN] [--right-player BIN] [--out DIR] [--sshloginfile FILE]
+#                       [--left-player BIN] [--right-player BIN] [--same-sides] [--out DIR]
+#                       [--sshloginfile FILE]
 # Match k is played with seed k on its own practice field (its own port) by two teams started with
-# scripts/start_team.sh; J matches at a time (default: the number of cores) through GNU parallel,
-# which with --sshloginfile spreads them over machines that have the project built at this path.
-# A line per match as it ends, then the summary. Each match's game log and the field's output stay
-# in DIR (default logs/evaluate-DATE/). Ctrl-C stops every match and leaves no process behind.
+# scripts/start_team.sh: "Left" runs the --left-player program, "Right" the --right-player one.
+# In the even-numbered matches "Right" registers first and so plays on the left side of the field,
+# so that an advantage of one side cancels out (--same-sides: "Left" always on the left). J
+# matches at a time (default: the number of cores) through GNU parallel, which with --sshloginfile
+# spreads them over machines that have the project built at this path. A line per match as it
+# ends, team Left's figures first, then the summary. Each match's game log and the field's output
+# stay in DIR (default logs/evaluate-DATE/). Ctrl-C stops every match and leaves no process behind.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 # ---------------------------------------------------------------------------------------------
-# One match (run by GNU parallel): --one-match SEED CYCLES STEP_MS PLAYERS LEFT RIGHT DIR
-# Prints one line: "match SEED: score L R shots L R faults L R fouls L R capacity1 L R capacity2 L R"
-# (capacity: the mean over the team's players of what is left at the end of that half, "-" when
-# the half was not played to its end).
+# One match (run by GNU parallel): --one-match SEED CYCLES STEP_MS PLAYERS LEFT RIGHT DIR [ALTERNATE]
+# Prints one line: "match SEED: score L R shots L R faults L R fouls L R capacity1 L R capacity2 L R",
+# team Left's figures first (capacity: the mean over the team's players of what is left at the end
+# of that half, "-" when the half was not played to its end). With ALTERNATE 1 and an even SEED,
+# team Right registers first and plays on the left side; the line then ends in
+# "(Left on the right)".
 one_match() {
-  local seed=$1 cycles=$2 step_ms=$3 players=$4 left=$5 right=$6 dir=$7
+  local seed=$1 cycles=$2 step_ms=$3 players=$4 left=$5 right=$6 dir=$7 alternate=${8:-0}
   local bin=$root/build/bin
   local base=$dir/match-$seed
   local server_pid= port= pid
@@ -56,14 +62,20 @@ one_match() {
     return 1
   fi
   echo "$port" >"$base/port"
-  # The first team to register plays on the left: the right one starts after the left goalkeeper.
-  MIRL_PLAYER=$left "$root/scripts/start_team.sh" --port "$port" --team Left --players "$players" \
-    --log-dir "$base/left" >"$base/left.out" 2>&1 &
-  launchers+=($!)
-  sleep 0.5
-  MIRL_PLAYER=$right "$root/scripts/start_team.sh" --port "$port" --team Right --players "$players" \
-    --log-dir "$base/right" >"$base/right.out" 2>&1 &
-  launchers+=($!)
+  # The first team to register plays on the left: the other one starts after its goalkeeper.
+  local order=(left right) which
+  [ "$alternate" = 1 ] && [ $((seed % 2)) -eq 0 ] && order=(right left)
+  for which in "${order[@]}"; do
+    [ ${#launchers[@]} -eq 0 ] || sleep 0.5
+    if [ "$which" = left ]; then
+      MIRL_PLAYER=$left "$root/scripts/start_team.sh" --port "$port" --team Left --players "$players" \
+        --log-dir "$base/left" >"$base/left.out" 2>&1 &
+    else
+      MIRL_PLAYER=$right "$root/scripts/start_team.sh" --port "$port" --team Right --players "$players" \
+        --log-dir "$base/right" >"$base/right.out" 2>&1 &
+    fi
+    launchers+=($!)
+  done
   wait "$server_pid"
   server_pid=
   # The players end on "Game is Over"; stop any that did not within ten seconds.
@@ -82,24 +94,26 @@ one_match() {
     echo "match $seed: no report: $(head -c 300 "$base/report.err")"
     return 1
   fi
-  match_figures "$seed" "$base"
+  match_figures "$seed" "$base" "${order[0]}"
 }
 
 # The line of one match from BASE/report.txt (mirl_report on its game log) and BASE/field.out
-# (the practice field's output).
+# (the practice field's output). ON_LEFT is the team that played on the left side of the field:
+# left (team Left, the default) or right (team Right; team Left's figures still come first).
 match_figures() {
-  local seed=$1 base=$2
+  local seed=$1 base=$2 on_left=${3:-left}
   # Figures from the report; the field's own "calls" and "capacity" summary lines win where the
   # field prints them.
-  awk -v seed="$seed" '
+  awk -v seed="$seed" -v swapped="$([ "$on_left" = right ] && echo 1 || echo 0)" '
     function mean(side, half,    n, s, k) {
       n = 0; s = 0
       for (k in cap) { split(k, a, SUBSEP); if (a[1] == side && a[2] == half && cap[k] != "-") { n++; s += cap[k] } }
       return n > 0 ? sprintf("%.0f", s / n) : "-"
     }
-    FILENAME ~ /report.txt$/ && /^Score: / { score_l = $3; score_r = $5 }
-    FILENAME ~ /report.txt$/ && $1 == "Left" && NF >= 9 { shots_l = $2 }
-    FILENAME ~ /report.txt$/ && $1 == "Right" && NF >= 9 { shots_r = $2 }
+    # "Score: NAME_L GOALS - GOALS NAME_R", the side on the left first.
+    FILENAME ~ /report.txt$/ && /^Score: / { name_l = $2; score_l = $3; score_r = $5; name_r = $6 }
+    FILENAME ~ /report.txt$/ && $1 == name_l && NF >= 9 { shots_l = $2 }
+    FILENAME ~ /report.txt$/ && $1 == name_r && NF >= 9 { shots_r = $2 }
     FILENAME ~ /report.txt$/ && /^Calls:/ {
       line = $0; sub(/^Calls: */, "", line); n = split(line, items, /, /)
       for (i = 1; i <= n; i++) {
@@ -132,9 +146,16 @@ match_figures() {
           for (k in fcap) { split(k, a, SUBSEP); if (a[1] == side) cap[k] = fcap[k] }
         }
       }
-      printf "match %d: score %d %d shots %d %d faults %d %d fouls %d %d capacity1 %s %s capacity2 %s %s\n",
-        seed, score_l, score_r, shots_l, shots_r, faults["l"], faults["r"], fouls["l"], fouls["r"],
-        mean("l", 1), mean("r", 1), mean("l", 2), mean("r", 2)
+      # Pairs of figures by side of the field, then team Left first.
+      v[1] = score_l + 0; v[2] = score_r + 0; v[3] = shots_l + 0; v[4] = shots_r + 0
+      v[5] = faults["l"] + 0; v[6] = faults["r"] + 0; v[7] = fouls["l"] + 0; v[8] = fouls["r"] + 0
+      v[9] = mean("l", 1); v[10] = mean("r", 1); v[11] = mean("l", 2); v[12] = mean("r", 2)
+      if (swapped) {
+        for (i = 1; i <= 11; i += 2) { t = v[i]; v[i] = v[i + 1]; v[i + 1] = t }
+      }
+      printf "match %d: score %d %d shots %d %d faults %d %d fouls %d %d capacity1 %s %s capacity2 %s %s%s\n",
+        seed, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+        swapped ? " (Left on the right)" : ""
     }' "$base/report.txt" "$base/field.out"
 }
 
@@ -157,6 +178,7 @@ step_ms=100
 players=11
 left=$root/build/bin/mirl_player
 right=
+same_sides=0
 out=
 sshloginfile=
 need_value() {
@@ -180,6 +202,7 @@ while [ $# -gt 0 ]; do
     --players) need_value "$@"; number "$1" "$2"; players=$2; shift 2 ;;
     --left-player) need_value "$@"; left=$2; shift 2 ;;
     --right-player) need_value "$@"; right=$2; shift 2 ;;
+    --same-sides) same_sides=1; shift ;;
     --out) need_value "$@"; out=$2; shift 2 ;;
     --sshloginfile) need_value "$@"; sshloginfile=$2; shift 2 ;;
     --help|-h) usage; exit 0 ;;
@@ -211,6 +234,7 @@ results=$out/results.txt
 : >"$results"
 
 echo "$matches matches of $cycles cycles ($step_ms ms), $jobs at a time; left: $left; right: $right"
+[ "$same_sides" = 1 ] || echo "team Left plays on the right side of the field in the even-numbered matches"
 echo "game logs and outputs: $out"
 remote=()
 [ -n "$sshloginfile" ] && remote=(--sshloginfile "$sshloginfile")
@@ -219,6 +243,7 @@ remote=()
 # its teams and its field.
 parallel --will-cite --jobs "$jobs" "${remote[@]}" --halt never \
   "$root/scripts/evaluate.sh" --one-match {} "$cycles" "$step_ms" "$players" "$left" "$right" "$out" \
+  "$((1 - same_sides))" \
   ::: $(seq 1 "$matches") >"$results" 2>"$out/parallel.err" &
 parallel_pid=$!
 tail -n +1 -s 0.2 --pid="$parallel_pid" -f "$results" &
@@ -245,8 +270,8 @@ if [ "$status" -gt 100 ]; then
   exit 130
 fi
 
-# The summary: goal difference (left minus right) with a t interval over the matches.
-awk -v players="$players" '
+# The summary: goal difference (team Left minus team Right) with a t interval over the matches.
+awk -v players="$players" -v same_sides="$same_sides" '
   BEGIN {
     split("12.706 4.303 3.182 2.776 2.571 2.447 2.365 2.306 2.262 2.228 2.201 2.179 2.160 2.145 2.131 " \
           "2.120 2.110 2.101 2.093 2.086 2.080 2.074 2.069 2.064 2.060 2.056 2.052 2.048 2.045 2.042", t, " ")
@@ -267,7 +292,7 @@ awk -v players="$players" '
       q = n - 1 <= 30 ? t[n - 1] : 1.96
       half = sprintf("%.2f", q * sd / sqrt(n))
     }
-    printf "summary of %d matches (left team):\n", n
+    printf "summary of %d matches (%s):\n", n, same_sides ? "left team" : "team Left, on both sides"
     printf "  wins %d, draws %d, losses %d\n", wins, draws, losses
     printf "  goals per match %.2f - %.2f; goal difference %.2f +- %s (95 %% confidence)\n", gl / n, gr / n, mean, half
     printf "  shots per match %.2f - %.2f; faults %.2f - %.2f; fouls %.2f - %.2f\n", sl / n, sr / n, fl / n, fr / n, ol / n, or_ / n

@@ -71,18 +71,41 @@ const char* const REPORT =
     "  L2         7000       3000      6000          -\n"
     "  R1         8000         10         -          -\n";
 
+// The report of a match in which team Right played on the left side of the field: the same
+// figures by side, the two names exchanged.
+std::string report_with_right_on_the_left()
+{
+    std::string r = REPORT;
+    for (std::size_t at = 0; (at = r.find("Left", at)) != std::string::npos; at += 4) {
+        r.replace(at, 4, "L@ft");
+    }
+    for (std::size_t at = 0; (at = r.find("Right", at)) != std::string::npos; at += 4) {
+        r.replace(at, 5, "Left");
+    }
+    for (std::size_t at = 0; (at = r.find("L@ft", at)) != std::string::npos; at += 5) {
+        r.replace(at, 4, "Right");
+    }
+    return r;
+}
+
 // One match's line: from the report alone, and with the field's own calls and capacity lines,
-// which win over the report's (fouls, faults and capacity counted by hand).
+// which win over the report's (fouls, faults and capacity counted by hand); team Left's figures
+// come first when it played on the right side too.
 TEST(EvaluateScript, FiguresOfOneMatch)
 {
     const struct {
         const char* name;
+        std::string report;
+        const char* on_left;
         std::string field_out;
         const char* line;
     } cases[] = {
-        {"report only", "listening on port 1\nteam l \"Left\" score 2 | 1 body 5 dropped 0\n",
+        {"report only", REPORT, "left", "listening on port 1\nteam l \"Left\" score 2 | 1 body 5 dropped 0\n",
          "match 7: score 2 1 shots 5 2 faults 3 1 fouls 2 0 capacity1 2000 10 capacity2 2000 -\n"},
-        {"field summary",
+        {"team Right on the left side", report_with_right_on_the_left(), "right",
+         "listening on port 1\nteam l \"Right\" score 2 | 1 body 5 dropped 0\n",
+         "match 7: score 1 2 shots 2 5 faults 1 3 fouls 0 2 capacity1 10 2000 capacity2 - 2000 (Left on the right)\n"},
+        {"field summary", REPORT, "left",
          "listening on port 1\n"
          "team l \"Left\" score 2 | 1 body 5 dropped 0\n"
          "calls l free_kick_fault 2 back_pass 1 catch_fault 0 foul_charge 3 yellow_card 0 red_card 0 catch 3\n"
@@ -96,9 +119,9 @@ TEST(EvaluateScript, FiguresOfOneMatch)
     const std::string dir = ::testing::TempDir() + "mirl_evaluate_figures_" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     for (const auto& c : cases) {
-        std::ofstream(dir + "/report.txt") << REPORT;
+        std::ofstream(dir + "/report.txt") << c.report;
         std::ofstream(dir + "/field.out") << c.field_out;
-        Child_Process p("/bin/bash", {SCRIPT, "--match-figures", "7", dir});
+        Child_Process p("/bin/bash", {SCRIPT, "--match-figures", "7", dir, c.on_left});
         ASSERT_TRUE(p.wait(30000));
         EXPECT_EQ(p.exit_status(), 0) << c.name << p.err();
         EXPECT_EQ(p.out(), c.line) << c.name;
@@ -107,7 +130,8 @@ TEST(EvaluateScript, FiguresOfOneMatch)
 }
 
 // Four matches of 600 cycles at 40 ms, two at a time (the real cycle is 100 ms; 40 ms keeps the
-// test near a minute): a line per match, the summary, and nothing left running.
+// test near a minute): a line per match, team Right on the left side of the field in the even
+// ones, the summary, and nothing left running.
 TEST(EvaluateScript, FourMatchesTwoAtATime)
 {
     const std::string dir = ::testing::TempDir() + "mirl_evaluate_" + std::to_string(::getpid());
@@ -125,8 +149,10 @@ TEST(EvaluateScript, FourMatchesTwoAtATime)
         if (std::sscanf(line.c_str(), "match %d: score %d %d shots", &seed, &l, &r) == 3) {
             ++lines;
             seeds.insert(seed);
+            const bool swapped = line.size() > 19 && line.compare(line.size() - 19, 19, "(Left on the right)") == 0;
+            EXPECT_EQ(swapped, seed % 2 == 0) << line;
         }
-        summary = summary || line == "summary of 4 matches (left team):";
+        summary = summary || line == "summary of 4 matches (team Left, on both sides):";
         int w = 0, d = 0, x = 0;
         if (std::sscanf(line.c_str(), "  wins %d, draws %d, losses %d", &w, &d, &x) == 3) {
             outcomes = w + d + x;
@@ -145,6 +171,9 @@ TEST(EvaluateScript, FourMatchesTwoAtATime)
         const std::string port = read_text(dir + "/match-" + std::to_string(seed) + "/port");
         EXPECT_FALSE(port.empty()) << seed;
         ports.push_back(port.substr(0, port.find('\n')));
+        const std::string on_left = seed % 2 == 0 ? "team l \"Right\"" : "team l \"Left\"";
+        EXPECT_NE(read_text(dir + "/match-" + std::to_string(seed) + "/field.out").find(on_left), std::string::npos)
+            << seed;
     }
     for (const std::string& cmd : command_lines()) {
         EXPECT_EQ(cmd.find(dir), std::string::npos) << cmd;
