@@ -43,6 +43,11 @@ constexpr int set_play_guard_cycles = 150;
 constexpr double shot_margin = 2.0;
 // The last point before our goal line the goalkeeper blocks when the ball would cross it first.
 constexpr double line_block_x = -52.0;
+// A ball this fast is a shot: caught unless a team-mate touched it last. A slower one is caught
+// only when the last touch seen was an opponent's (or none was seen) and the ball has not been
+// lost from sight since; else it is played with the feet, since a team-mate's unseen touch would
+// make the catch a back pass.
+constexpr double shot_speed = 1.5;
 
 std::ostream& dout() { return debug_stream(); }
 
@@ -174,7 +179,12 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     const int cycle = fri.time().cycle;
     const D2_Vector ball = fri.ball().coordinate();
     const D2_Vector self = fri.self().coordinate();
-    const bool teammate_pass = touch_.last_other() == Ball_Last_Touch::Who::Teammate;
+    const auto velocity = fri.ball().velocity();
+    const bool shot = velocity.known() && D2_Vector(velocity).r() >= shot_speed;
+    const bool opponents_ball = (touch_.last_other() == Ball_Last_Touch::Who::Opponent ||
+                                 touch_.last_other() == Ball_Last_Touch::Who::Nobody) &&
+                                !touch_.lost();
+    const bool maybe_back_pass = touch_.last_other() == Ball_Last_Touch::Who::Teammate || (!opponents_ball && !shot);
 
     // A kick under way goes on while the ball is at the feet.
     if (kick_q_.not_empty() && ball.distance(self) < K) {
@@ -185,7 +195,7 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     goalie::Catch_Rules rules;
     rules.play_on = true;
     rules.ball_in_our_penalty_area = goalie::in_our_penalty_area(ball, catch_area_margin);
-    rules.last_touch_by_teammate = teammate_pass;
+    rules.last_touch_by_teammate = maybe_back_pass;
     rules.cycle = cycle;
     rules.last_attempt_cycle = last_catch_attempt_;
     // A catch goes by a ball seen this cycle or the last: an attempt on an older guess would only
@@ -205,7 +215,7 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     }
 
     // The reach the goalkeeper runs for: the catch area when it may catch there, else the kick.
-    const bool may_catch_there = !teammate_pass;
+    const bool may_catch_there = !maybe_back_pass;
     const double reach = may_catch_there ? goalie::catch_reach : -1.0;
     const Located_Vector v = fri.ball().velocity();
     if (v.known() && goalie::heading_for_goal(ball, v, shot_margin)) {

@@ -50,6 +50,7 @@ bool Ball_Last_Touch::touched(const D2_Vector& velocity_before, const D2_Vector&
 
 void Ball_Last_Touch::note(Who who, int cycle)
 {
+    lost_ = false;
     if (who == Who::Self) {
         last_self_cycle_ = cycle;
     } else {
@@ -122,6 +123,8 @@ void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Com
     const bool fresh_velocity = ball.known() && velocity.known() && velocity.accuracy >= FRESH_ACCURACY;
     if (follows && last_body.kind() == Kick_Command && self_before_.distance(ball_before_) <= own_kick_reach) {
         last_self_cycle_ = before_cycle_;
+        lost_ = false;
+        last_velocity_cycle_ = before_cycle_;
         fresh_cycle_ = -1;  // the velocity changed by our own kick: compare from the next sight on
     } else if (fresh_velocity && fresh_cycle_ >= 0 && cycle - fresh_cycle_ <= max_sight_gap &&
                touched(fresh_velocity_, velocity, cycle - fresh_cycle_)) {
@@ -130,7 +133,11 @@ void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Com
             note(who, cycle - 1);
         }
     }
+    if (last_velocity_cycle_ >= 0 && cycle - last_velocity_cycle_ > max_sight_gap) {
+        lost_ = true;
+    }
     if (fresh_velocity) {
+        last_velocity_cycle_ = cycle;
         fresh_cycle_ = cycle;
         fresh_ball_ = ball;
         fresh_velocity_ = velocity;

@@ -19,6 +19,8 @@
 //   the set play began; the taker of theirs, an opponent. A team-mate's set-play kick seen from
 //   far away changes the velocity before the agent sees the taker near the ball.
 // - our goalkeeper's catch makes the agent the toucher; the other side's catch, their goalie.
+// - the ball is lost from sight when more than three cycles pass without a fresh velocity: a
+//   touch in that time would go unseen, so until the next touch seen the last toucher is not sure.
 // The agent's own touches are kept apart from everybody else's: the back-pass rule looks at the
 // last toucher other than the goalkeeper itself, and a set-play taker waits for another player's
 // touch after his kick.
@@ -58,6 +60,9 @@ public:
     int last_other_cycle() const { return last_other_cycle_; }
     // The cycle of the agent's last touch (-1: none).
     int last_self_cycle() const { return last_self_cycle_; }
+    // No fresh velocity for more than max_sight_gap cycles since the last touch seen: somebody
+    // may have touched the ball unseen.
+    bool lost() const { return lost_; }
     // The last toucher of all.
     Who last() const { return last_self_cycle_ > last_other_cycle_ ? Who::Self : last_other_; }
 
@@ -74,6 +79,8 @@ private:
     D2_Vector ball_before_{D2_Vector::XY, 0.0, 0.0};
     // The last sight with a fresh ball velocity: its cycle (-1: none), the ball and the velocity.
     int fresh_cycle_ = -1;
+    int last_velocity_cycle_ = -1;  // the last fresh velocity, kept through our own kicks
+    bool lost_ = false;
     D2_Vector fresh_ball_{D2_Vector::XY, 0.0, 0.0};
     D2_Vector fresh_velocity_{D2_Vector::XY, 0.0, 0.0};
     D2_Vector self_before_{D2_Vector::XY, 0.0, 0.0};

@@ -231,7 +231,13 @@ TEST(GoalkeeperDrill, PlaysATeamMatesBackPassWithTheFeet)
         const std::string record = read_file(field.record_path());
         const std::vector<std::string> sends = keeper_sends(record);
         EXPECT_EQ(count_starting(sends, "(catch "), 0) << "seed " << seed;
-        EXPECT_GE(count_starting(sends, "(kick "), 1) << "seed " << seed;
+        if (count_starting(sends, "(kick ") < 1) {
+            const std::size_t last_truth = record.rfind("\ttruth\tL1\t");
+            ADD_FAILURE() << "seed " << seed << ": no kick; the last state: "
+                          << (last_truth == std::string::npos ? std::string("none")
+                                                              : record.substr(last_truth, record.find('\n', last_truth) - last_truth));
+
+        }
         expect_no_fault(record, "back pass seed " + std::to_string(seed));
         EXPECT_FALSE(contains(record, "referee goalie_catch_ball_l")) << "seed " << seed;
     }

@@ -368,33 +368,39 @@ TEST(BallLastTouch, ATouchAcrossAMissedSightAndABallAtATeamMatesFeet)
         const char* name;
         std::vector<Frame> frames;
         Who last_other;
+        bool lost;  // more than three cycles without a fresh velocity since the last touch seen
     };
     const std::vector<Case> cases = {
         {"deflected by a team-mate while a sight was missed",
          {{100, xy(-25, -10), xy(-2.0, 0), 0, {{-9, xy(-23, -10), 0}}},
           {101, xy(-27, -10), xy(-1.88, 0), -1, {}},
           {102, xy(-27.7, -9.5), xy(-1.9, 0.8), 0, {{2, xy(-26.5, -10.3), 0}}}},
-         Who::Teammate},
+         Who::Teammate, false},
         {"the same with four cycles between the sights: too long to compare",
          {{100, xy(-25, -10), xy(-2.0, 0), 0, {{-9, xy(-23, -10), 0}}},
           {104, xy(-27.7, -9.5), xy(-1.9, 0.8), 0, {{2, xy(-26.5, -10.3), 0}}}},
-         Who::Opponent},
+         Who::Opponent, true},
         {"a free roll across a missed sight",
          {{100, xy(-25, -10), xy(-2.0, 0), 0, {{-9, xy(-23, -10), 0}}},
           {102, xy(-28.88, -10), xy(-1.77, 0), 0, {{2, xy(-28.5, -11.5), 0}}}},
-         Who::Opponent},
+         Who::Opponent, false},
         {"the ball at a team-mate's feet",
          {{100, xy(-30, 0), xy(0.3, 0), 0, {{-9, xy(-32, 0), 0}}},
           {101, xy(-29.7, 0), xy(0.28, 0), 0, {{4, xy(-29.0, 0.3), 0}, {-9, xy(-31.5, 0), 0}}}},
-         Who::Teammate},
+         Who::Teammate, false},
         {"an opponent nearer to it than the team-mate",
          {{100, xy(-30, 0), xy(0.3, 0), 0, {{-9, xy(-32, 0), 0}}},
           {101, xy(-29.7, 0), xy(0.28, 0), 0, {{4, xy(-29.0, 0.3), 0}, {-9, xy(-30.1, 0.2), 0}}}},
-         Who::Opponent},
+         Who::Opponent, false},
         {"the team-mate seen three cycles ago",
          {{100, xy(-30, 0), xy(0.3, 0), 0, {{-9, xy(-32, 0), 0}}},
           {101, xy(-29.7, 0), xy(0.28, 0), 0, {{4, xy(-29.0, 0.3), -3}, {-9, xy(-31.5, 0), 0}}}},
-         Who::Opponent},
+         Who::Opponent, false},
+        {"lost from sight, then found at a team-mate's feet",
+         {{100, xy(-30, 0), xy(0.3, 0), 0, {{-9, xy(-32, 0), 0}}},
+          {105, xy(-20, 5), xy(0.0, 0), 0, {}},
+          {106, xy(-20, 5), xy(0.0, 0), 0, {{4, xy(-20.5, 5.2), 0}}}},
+         Who::Teammate, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,5 +425,6 @@ TEST(BallLastTouch, ATouchAcrossAMissedSightAndABallAtATeamMatesFeet)
             touch.observe(fri, Soccer_Command());
         }
         EXPECT_EQ(touch.last_other(), c.last_other);
+        EXPECT_EQ(touch.lost(), c.lost);
     }
 }
