@@ -70,6 +70,7 @@ Ball_Last_Touch::Who Ball_Last_Touch::nearest_player(const Field_Recog_Interface
         best = self_d;
         who = Who::Self;
     }
+    bool teammate_in_reach = false;
     const auto players = fri.players(All_Player_Except_Self_Predicate());
     for (const Player_Reference& p : players) {
         const Located_Vector at = p.coordinate();
@@ -77,12 +78,17 @@ Ball_Last_Touch::Who Ball_Last_Touch::nearest_player(const Field_Recog_Interface
             continue;
         }
         const double d = distance_to_segment(at, before, now);
+        if (p.side() == Our_Side && d < own_kick_reach) {
+            teammate_in_reach = true;
+        }
         if (d < best) {
             best = d;
             who = p.side() == Our_Side ? Who::Teammate : p.side() == Opponent_Side ? Who::Opponent : Who::Unknown;
         }
     }
-    return who;
+    // An opponent and a team-mate both within kicking reach of the ball: either may have played
+    // it last (two kicks in one cycle count in an order nobody sees).
+    return who == Who::Opponent && teammate_in_reach ? Who::Unknown : who;
 }
 
 bool Ball_Last_Touch::teammate_at_ball(const Field_Recog_Interface& fri)

@@ -8,7 +8,8 @@
 //   the last velocity seen fresh, up to three cycles before (velocity x 0.94 per cycle), by more
 //   than 0.3 + 0.15 x |velocity| (well above the roll noise of 5 % and the sight's rounding); the
 //   toucher is then the player nearest to the ball's way between the two sights within 2 m: a
-//   team-mate, an opponent, the agent itself, or a player whose team is not known. A change with
+//   team-mate, an opponent, the agent itself, or a player whose team is not known (so is an
+//   opponent with a team-mate also within kicking reach: either may have kicked last). A change with
 //   nobody near (a bounce off a post) changes nothing. A sight missed at the touch no longer
 //   hides it.
 // - a team-mate seen within the kickable distance of the ball, nearer to it than any other
