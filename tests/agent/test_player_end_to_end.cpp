@@ -199,6 +199,11 @@ TEST(PlayerExecutable, DebugTracesFollowTheNumberOfDebugSwitches)
     }
 }
 
+// A signal ends the player at once: in well under the 1 s pause and the 5 s wait it cuts short.
+// Usually within 100 ms; the sanitizer build in a loaded parallel run took 130 ms once, so the
+// bound leaves room for that and still tells "at once" from either wait.
+constexpr double prompt_exit_ms = 400.0;
+
 // How long the player takes to end after a signal, measured from the moment it was sent.
 double ms_to_exit_after(Child_Process& p, int sig)
 {
@@ -211,7 +216,7 @@ double ms_to_exit_after(Child_Process& p, int sig)
 }
 
 // SIGHUP, SIGINT and SIGQUIT during the game: "(bye)" to the server, standard output flushed,
-// status 0, within a tenth of a second (the child is polled every 5 ms).
+// status 0, at once (the child is polled every 5 ms).
 TEST(PlayerExecutable, SignalsSayByeAndExitNormally)
 {
     for (const int sig : {SIGINT, SIGHUP, SIGQUIT}) {
@@ -228,7 +233,7 @@ TEST(PlayerExecutable, SignalsSayByeAndExitNormally)
         }
         ASSERT_TRUE(server.registered());
         std::this_thread::sleep_for(450ms);
-        EXPECT_LT(ms_to_exit_after(p, sig), 100.0) << sig;
+        EXPECT_LT(ms_to_exit_after(p, sig), prompt_exit_ms) << sig;
         EXPECT_EQ(p.exit_status(), 0) << sig;
         // Everything written before the signal is out, up to the last message received.
         EXPECT_TRUE(contains(p.out(), "recv[(sense_body 3 ")) << p.out();
@@ -251,7 +256,7 @@ TEST(PlayerExecutable, SignalDuringTheRegistrationEndsTheWait)
         Child_Process p(program_path("mirl_player"), {"-p", std::to_string(silent.port())});
         ASSERT_EQ(silent.receive(2000).value_or(""), "(init Mirl01 (version 7.08))\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(after_init_ms));
-        EXPECT_LT(ms_to_exit_after(p, SIGINT), 100.0) << after_init_ms;
+        EXPECT_LT(ms_to_exit_after(p, SIGINT), prompt_exit_ms) << after_init_ms;
         EXPECT_EQ(p.exit_status(), 0);
         const std::string expected_err = after_init_ms < 5000 ? "" : "not registered. (Retrying)\n";
         EXPECT_EQ(p.err(), expected_err);
