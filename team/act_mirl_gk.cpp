@@ -218,11 +218,26 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     const bool may_catch_there = !maybe_back_pass;
     const double reach = may_catch_there ? goalie::catch_reach : -1.0;
     const Located_Vector v = fri.ball().velocity();
+    const int planned_kick_save = kick_save_cycle_;
+    kick_save_cycle_ = -1;
+    if (!may_catch_there && v.known() && fri.self().body_direction().valid()) {
+        // A ball it may only kick, passing by: the step that has it within reach next cycle.
+        if (const auto step = goalie::kick_reach_step(fri.param(), self, fri.self().velocity(),
+                                                      fri.self().body_direction().degree(), ball, v)) {
+            fri.set_comment("kick reach");
+            *out = *step;
+            return true;
+        }
+    }
     if (v.known() && goalie::heading_for_goal(ball, v, shot_margin)) {
         // The save: beside the ball's path where the goalkeeper gets in time with the shortest run;
         // or, when it gets nowhere in time, onto the path just before the line.
+        // A kick-only save holds on to the ball's position it chose (the kick has no catch
+        // area's length to spare for a change of plan).
+        const int keep = may_catch_there || planned_kick_save <= cycle ? 0 : planned_kick_save - cycle;
         const auto target = goalie::save_target(fri.param(), ball, v, self, fri.self().body_direction().degree(),
-                                                may_catch_there ? goalie::save_reach : goalie::kick_save_reach);
+                                                may_catch_there ? goalie::save_reach : goalie::kick_save_reach, keep);
+        kick_save_cycle_ = target && !may_catch_there ? cycle + target->cycle : -1;
         dout() << "save: ball " << ball.x() << "," << ball.y() << " v " << v.x() << "," << v.y() << " target "
                << (target ? target->cycle : -1) << std::endl;
         if (target) {

@@ -47,6 +47,8 @@ private:
     Play_Mode last_mode_ = Unknown_Mode;
     // The cycle of our kick of a set play: no touch until another player's (-1: none pending).
     int set_play_kick_cycle_ = -1;
+    // The cycle at which a kick-only save meets the ball (-1: no such save under way).
+    int kick_save_cycle_ = -1;
     Command_Queue search_q_;
     Command_Queue kick_q_;
 };

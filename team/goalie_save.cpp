@@ -1,6 +1,7 @@
 #include "team/goalie_save.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "actions/skills/turning.h"
@@ -96,7 +97,7 @@ int save_steps(const SServer_Param& param, const D2_Vector& self, double body, c
 }
 
 std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
-                                       const D2_Vector& self, double body, double reach)
+                                       const D2_Vector& self, double body, double reach, int keep)
 {
     const double line = -SServer_Param::pitch_half_length();
     D2_Vector p = ball;
@@ -116,6 +117,9 @@ std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vect
         const D2_Vector place = back.r() <= reach ? self : p + back * (reach / back.r());
         const D2_Vector q(D2_Vector::XY, std::max(place.x(), line + 0.3), place.y());
         const int steps = save_steps(param, self, body, q);
+        if (t == keep && steps <= t) {
+            return Save_Target{q, t};
+        }
         if (steps <= t && (!in_time || steps < in_time_steps)) {
             in_time = Save_Target{q, t};
             in_time_steps = steps;
@@ -149,6 +153,42 @@ Soccer_Command save_move(const Field_Recog_Interface& fri, const D2_Vector& to)
         return Soccer_Command().dash(-power);
     }
     return turn_actual_command(fri, Degree(off));
+}
+
+std::optional<Soccer_Command> kick_reach_step(const SServer_Param& param, const D2_Vector& self,
+                                              const D2_Vector& self_velocity, double body, const D2_Vector& ball,
+                                              const D2_Vector& ball_velocity)
+{
+    const D2_Vector axis(D2_Vector::Pole, 1.0, body * M_PI / 180.0);
+    constexpr std::array<double, 7> powers = {0.0, 30.0, -30.0, 60.0, -60.0, 100.0, -100.0};
+    // Each power held for the coming cycles: where the goalkeeper is after each of them.
+    std::array<D2_Vector, powers.size()> at;
+    std::array<D2_Vector, powers.size()> velocity;
+    at.fill(self);
+    velocity.fill(self_velocity);
+    for (int t = 1; t <= kick_step_horizon; ++t) {
+        const D2_Vector ball_then = param.ball_position_after(ball, ball_velocity, t);
+        std::optional<double> best_power;
+        double best = kick_step_reach;
+        // Standing first: of equals, no dash.
+        for (std::size_t i = 0; i < powers.size(); ++i) {
+            D2_Vector v = velocity[i] + axis * param.dash_accel(powers[i]);
+            if (v.r() > SServer_Param::player_speed_max()) {
+                v = v * (SServer_Param::player_speed_max() / v.r());
+            }
+            at[i] = at[i] + v;
+            velocity[i] = v * SServer_Param::player_decay();
+            const double d = at[i].distance(ball_then);
+            if (d < best - 1e-9) {
+                best = d;
+                best_power = powers[i];
+            }
+        }
+        if (best_power) {
+            return *best_power == 0.0 ? Soccer_Command().turn(Degree(0.0)) : Soccer_Command().dash(*best_power);
+        }
+    }
+    return std::nullopt;
 }
 
 bool catch_allowed(const Catch_Rules& r)

@@ -9,6 +9,7 @@
 #include "generic_library/d2_vector.h"
 
 #include "soccer_basic_lib/soccer_command.h"
+#include "soccer_basic_lib/sserver_param.h"
 
 class Field_Recog_Interface;
 class SServer_Param;
@@ -56,8 +57,11 @@ int save_steps(const SServer_Param& param, const D2_Vector& self, double body, c
 // shortest run (the earliest of equals): near where the path passes closest, so that a plan holds
 // from cycle to cycle and the goalkeeper waits there; else the shortest of those it reaches in
 // time; nothing when it reaches none before the ball crosses the line.
+// keep > 0: the ball's position after `keep` cycles stays the target while the goalkeeper still
+// gets there in time (a plan held from cycle to cycle: the shortest run jumps from one of the
+// ball's positions to the next as the goalkeeper moves, and each jump costs a turn).
 std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
-                                       const D2_Vector& self, double body, double reach = save_reach);
+                                       const D2_Vector& self, double body, double reach = save_reach, int keep = 0);
 
 // This cycle's step to the save's place: none within the tolerance; a dash (power in
 // proportion for the last metres) when the way is within save_turn_threshold of the body (within
@@ -66,6 +70,16 @@ std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vect
 inline constexpr double save_near = 2.0;
 inline constexpr double save_near_turn_threshold = 60.0;
 Soccer_Command save_move(const Field_Recog_Interface& fri, const D2_Vector& to);
+
+// A ball it may only kick, about to pass: of the body steps held for the next cycles (standing, or
+// a dash forward or back along the body: no turn), the one that first brings the ball within
+// kick_step_reach of the goalkeeper, within kick_step_horizon cycles, and of those the nearest;
+// nothing when none does. Standing is sent as a turn of 0.
+inline constexpr double kick_step_reach = SServer_Param::kickable_distance() - 0.15;
+inline constexpr int kick_step_horizon = 3;
+std::optional<Soccer_Command> kick_reach_step(const SServer_Param& param, const D2_Vector& self,
+                                              const D2_Vector& self_velocity, double body, const D2_Vector& ball,
+                                              const D2_Vector& ball_velocity);
 
 // The catch direction (relative to the body) that puts a ball at `ball_relative` (in the body's
 // frame: x along the body) inside the catch area shrunk by margin; nothing when no direction does.

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -48,6 +50,10 @@ Practice_Field::~Practice_Field()
     field_.reset();
     if (!scene_path_.empty()) {
         ::unlink(scene_path_.c_str());
+    }
+    if (std::getenv("MIRL_KEEP_RECORDS") != nullptr) {
+        std::fprintf(stderr, "record kept: %s\n", record_path_.c_str());
+        return;
     }
     ::unlink(record_path_.c_str());
 }

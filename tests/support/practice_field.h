@@ -1,6 +1,7 @@
 // Practice_Field: a recorded practice match (practice_server --match on 127.0.0.1, a free port,
 // an optional scene) with mirl_drill or mirl_player players started against it in order, for end-to-end tests of
-// whole behaviours. The scene and record files are removed with the object.
+// whole behaviours. The scene and record files are removed with the object (the record is kept,
+// and its path printed, when MIRL_KEEP_RECORDS is set: for looking into a failed run).
 #pragma once
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "team/goalie_after_catch.h"
@@ -187,6 +188,65 @@ TEST(GoalieSave, TargetOnTheGoalkeepersSideOfThePath)
 
     // Far off the path: nothing before the ball is over the line.
     EXPECT_FALSE(goalie::save_target(param, xy(-47.5, 0.0), xy(-2.5, 0.0), xy(-51.0, 15.0), 0.0));
+}
+
+TEST(GoalieSave, AKickOnlySaveHoldsItsPlan)
+{
+    const SServer_Param param;
+    // The second scene above, with a plan made earlier: cycle 6's place (reached a cycle early)
+    // and cycle 4's (just in time) are held; cycle 2's is out of reach, so the shortest run of
+    // cycle 5 replaces it.
+    struct Case {
+        int keep;
+        int cycle;
+    };
+    for (const Case c : {Case{6, 6}, Case{4, 4}, Case{2, 5}, Case{0, 5}}) {
+        const auto t = goalie::save_target(param, xy(-40.0, 0.0), xy(-2.0, 0.0), xy(-47.0, 3.0), 0.0,
+                                           goalie::save_reach, c.keep);
+        ASSERT_TRUE(t) << c.keep;
+        EXPECT_EQ(t->cycle, c.cycle) << c.keep;
+    }
+}
+
+TEST(GoalieSave, KickReachStepMeetsTheBallOnItsWay)
+{
+    const SServer_Param param;
+    // The goalkeeper at (-50, 0); the ball rolls from `ball` with `velocity`. A dash adds 0.006 ×
+    // power along the body (0.7 of that backwards) to its velocity, which decays by 0.4 a cycle.
+    struct Case {
+        const char* what;
+        double body;
+        D2_Vector self_velocity;
+        D2_Vector ball;
+        D2_Vector velocity;
+        const char* step;  // the command's kind and power, or "" for none
+    };
+    const std::vector<Case> cases = {
+        {"beside the way, it stands", 0.0, xy(0.0, 0.0), xy(-47.5, 0.5), xy(-2.5, 0.0), "stand"},
+        {"1 m ahead along the body: a full dash", 90.0, xy(0.0, 0.0), xy(-47.0, 1.0), xy(-2.5, 0.0), "dash 100"},
+        {"0.8 m behind: a full back dash", 90.0, xy(0.0, 0.0), xy(-47.5, -0.8), xy(-2.5, 0.0), "dash -100"},
+        {"1.3 m behind, two cycles off: back dashes", 90.0, xy(0.0, 0.0), xy(-45.0, -1.3), xy(-2.5, 0.0),
+         "dash -100"},
+        {"still moving past: it brakes", 0.0, xy(0.5, 0.0), xy(-47.5, 0.0), xy(-2.5, 0.0), "dash -100"},
+        {"2 m to the side: no step reaches", 0.0, xy(0.0, 0.0), xy(-47.5, 2.0), xy(-2.5, 0.0), ""},
+        {"ahead but beyond a dash", 90.0, xy(0.0, 0.0), xy(-47.5, 1.8), xy(-2.5, 0.0), ""},
+    };
+    for (const Case& c : cases) {
+        const auto s = goalie::kick_reach_step(param, xy(-50.0, 0.0), c.self_velocity, c.body, c.ball, c.velocity);
+        const std::string want = c.step;
+        if (want.empty()) {
+            EXPECT_FALSE(s) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(s) << c.what;
+        if (want == "stand") {
+            EXPECT_EQ(s->kind(), Turn_Command) << c.what;
+            EXPECT_EQ(s->turn_moment().degree(), 0.0) << c.what;
+        } else {
+            EXPECT_EQ(s->kind(), Dash_Command) << c.what;
+            EXPECT_EQ(s->dash_power(), std::stod(want.substr(5))) << c.what;
+        }
+    }
 }
 
 TEST(GoalieSave, CatchRules)
