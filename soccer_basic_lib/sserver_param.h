@@ -47,7 +47,7 @@ public:
     static constexpr double player_size() { return 0.3; }
     static constexpr double kickable_margin() { return 0.7; }
     static constexpr double kickable_distance() { return 1.085; }
-    static constexpr double catchable_area_length() { return 2.0; }
+    static constexpr double catchable_area_length() { return 1.2; }
     static constexpr double ball_decay() { return 0.94; }
     static constexpr double player_decay() { return 0.4; }
     static constexpr double ball_speed_max() { return 2.7; }

@@ -193,7 +193,7 @@ TEST(ShootDrill, ShotPassesAStandingGoalkeeperOnTheFreeAngleSide)
     const auto truth = match.finish();
     const double y = crossing_y(truth, 50.0);
     ASSERT_FALSE(std::isnan(y)) << match.player_err(0);
-    EXPECT_LT(y, -2.0);  // beyond the goalkeeper's catchable area
+    EXPECT_LT(y, -2.0);  // well beyond the goalkeeper's catch area (1.2 m)
     EXPECT_GT(crossing_y(truth, 52.5), -7.01);
 }
 

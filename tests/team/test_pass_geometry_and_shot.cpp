@@ -34,7 +34,7 @@ TEST(ShotFreeAngle, NobodyCountedLeavesEveryTargetOpenAndAimsAtTheCentre)
 // open by the same angle, atan(5.51 / 12.5) less the half angle of its reach seen from 10 m.
 struct Keeper_Case {
     const char* name;
-    bool goalie;  // the opponent is the goalkeeper inside its area (catchable area 2.0)
+    bool goalie;  // the opponent is the goalkeeper inside its area (catch area 1.2 long)
     double side_free;
 };
 
@@ -42,7 +42,7 @@ TEST(ShotFreeAngle, OpponentOnTheCentreLineLeavesTheSidesAndTheTieGoesToTheRight
 {
     const Keeper_Case cases[] = {
         {"field player", false, degrees(std::atan2(5.51, 12.5) - std::asin(1.085 / 10.0))},  // 17.56
-        {"goalkeeper", true, degrees(std::atan2(5.51, 12.5) - std::asin(2.0 / 10.0))},       // 12.25
+        {"goalkeeper", true, degrees(std::atan2(5.51, 12.5) - std::asin(1.2 / 10.0))},       // 16.90
     };
     for (const Keeper_Case& c : cases) {
         SCOPED_TRACE(c.name);

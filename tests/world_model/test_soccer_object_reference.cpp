@@ -166,7 +166,7 @@ TEST(PlayerReference, GoalieCatchKickAndOffside)
     set_ball(*s, xy(-40, 3), xy(0, 0));
     s->our_goalie_number = 1;
     s->opponent_goalie_number = -1;
-    s->teammate[0] = player_at(xy(-41.8, 3), 0.0);   // our goalie, 1.8 m from the ball, in our area
+    s->teammate[0] = player_at(xy(-41.1, 3), 0.0);   // our goalie, 1.1 m from the ball, in our area
     s->teammate[6] = player_at(xy(-39.0, 3), 0.0);   // the agent, 1.0 m from the ball
     s->teammate[9] = player_at(xy(30, 0), 0.0);      // teammate 10, beyond the offside line
     s->opponent[0] = player_at(xy(36.5, 0), 0.0);
@@ -183,7 +183,7 @@ TEST(PlayerReference, GoalieCatchKickAndOffside)
     EXPECT_EQ(fri.opponent(1).field_side(), 1);
     EXPECT_TRUE(fri.teammate(1).is_goalie());
     EXPECT_TRUE(fri.teammate(1).can_catch());
-    EXPECT_DOUBLE_EQ(fri.teammate(1).control_distance(), 1.95);
+    EXPECT_DOUBLE_EQ(fri.teammate(1).control_distance(), 1.15);
     EXPECT_FALSE(fri.teammate(1).ball_kickable());
     EXPECT_TRUE(fri.teammate(1).ball_controllable());
     EXPECT_DOUBLE_EQ(fri.self().kickable_distance(), 1.035);
