@@ -220,16 +220,17 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     const Located_Vector v = fri.ball().velocity();
     const int planned_kick_save = kick_save_cycle_;
     kick_save_cycle_ = -1;
-    if (!may_catch_there && v.known() && fri.self().body_direction().valid()) {
-        // A ball it may only kick, passing by: the step that has it within reach next cycle.
-        if (const auto step = goalie::kick_reach_step(fri.param(), self, fri.self().velocity(),
-                                                      fri.self().body_direction().degree(), ball, v)) {
-            fri.set_comment("kick reach");
-            *out = *step;
-            return true;
-        }
-    }
     if (v.known() && goalie::heading_for_goal(ball, v, shot_margin)) {
+        if (!may_catch_there && fri.self().body_direction().valid()) {
+            // A ball it may only kick, about to pass: a step along the body that has it within
+            // reach in the next cycles, before any turn.
+            if (const auto step = goalie::kick_reach_step(fri.param(), self, fri.self().velocity(),
+                                                          fri.self().body_direction().degree(), ball, v)) {
+                fri.set_comment("kick reach");
+                *out = *step;
+                return true;
+            }
+        }
         // The save: beside the ball's path where the goalkeeper gets in time with the shortest run;
         // or, when it gets nowhere in time, onto the path just before the line.
         // A kick-only save holds on to the ball's position it chose (the kick has no catch

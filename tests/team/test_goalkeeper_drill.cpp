@@ -216,7 +216,7 @@ TEST(GoalkeeperDrill, PlaysATeamMatesBackPassWithTheFeet)
 {
     // Team-mate 2 passes the ball back to the keeper (number 1) at about 2.5 m a cycle: never a
     // catch attempt (so never a back_pass call), and the keeper kicks the ball away. Measured on
-    // this scene: 30 of 30 runs kicked; earlier forms of the keeper let the pass into the goal
+    // this scene: 60 of 60 runs kicked; earlier forms of the keeper let the pass into the goal
     // about once in 20 runs, and over 100 runs of fifty other pass and keeper places 95 kicked. A
     // pass of two metres and more a cycle can step past a keeper beside its way, so the bound
     // allows two runs of six without the kick; the catch stays forbidden in every run.
