@@ -108,6 +108,11 @@ void Soccer_Agent_Core::step()
         dout << "\n" << std::endl;
     }
     send_debug_view();
+    // The commands of the cycle decided before are out: a synchronous server may step.
+    if (sync_.done_owed) {
+        sync_.done_owed = false;
+        connection_->send(std::string("(done)"));
+    }
 
     while (connection_->responsive() && !Termination_Request::requested()) {
         if (ready()) {
@@ -142,6 +147,10 @@ void Soccer_Agent_Core::send_debug_view()
 
 bool Soccer_Agent_Core::ready() const
 {
+    // A synchronous server says when to think: after the sense_body and the sights due by then.
+    if (sync_.synch) {
+        return sync_.think;
+    }
     if (sync_.sense_body_time == -1) {
         return false;
     }
@@ -170,6 +179,8 @@ void Soccer_Agent_Core::after_action_reset()
     sync_.see_time = -1;
     sync_.full_state_time = -1;
     sync_.ready = false;
+    sync_.done_owed = sync_.think;
+    sync_.think = false;
 }
 
 Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Sensor_Message& m, const Time_Value& now)
@@ -195,6 +206,12 @@ Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Senso
             if (sync_.sense_body_time != -1) {
                 sync_.ready = true;
             }
+        }
+        // On a synchronous server a sight's delay says nothing of where it falls in the cycle: the
+        // view mode stays as it is.
+        if (sync_.synch) {
+            d.skip = narrow_low;
+            return d;
         }
         // The delay after the sense_body tells where this see falls in the cycle; before the first
         // sense_body there is nothing to measure it from.
@@ -223,6 +240,17 @@ Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Senso
     case Sensor_Message::Full_State_Message:
         sync_.full_state_seen = true;
         sync_.full_state_time = m.time;
+        break;
+    case Sensor_Message::Think_Message:
+        // The first "(think)": from now on the cycles follow the server's calls. The narrow width
+        // at high quality brings the most sights before a call (one every 75 ms).
+        if (!sync_.synch) {
+            sync_.synch = true;
+            width = Narrow;
+            quality = High;
+        }
+        sync_.think = true;
+        d.skip = true;
         break;
     default: break;
     }

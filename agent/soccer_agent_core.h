@@ -35,6 +35,11 @@ struct View_Mode_Synchronizer {
     // The current sense_body came more than a step and a margin after the previous one: the server
     // stalled, so a see's delay after it says nothing about the see's place in the cycle.
     bool sense_body_late = false;
+    // The server runs in synchronous mode (it has sent "(think)"): a cycle is complete at its
+    // "(think)", and the core answers "(done)" once the cycle's commands are out.
+    bool synch = false;
+    bool think = false;
+    bool done_owed = false;
 };
 
 class Soccer_Agent_Core {
@@ -54,6 +59,7 @@ public:
     int reconnect(const std::string& team_name, int player_number, Init_Info& info, int attempts);
 
     // One cycle's intake: returns when the cycle's information is complete or the server fell silent.
+    // In synchronous mode it first says "(done)" for the cycle decided before.
     void step();
     bool ready() const;
     void receive_one(bool wait);

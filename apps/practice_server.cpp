@@ -52,14 +52,16 @@ void usage(std::ostream& out)
            "  --help                this text\n"
            "match mode: practice_server --match [--port P] [--cycles N] [--half-time N] [--seed S]\n"
            "            [--no-noise] [--fullstate] [--kick-off-wait N] [--step-ms MS] [--scene FILE]\n"
-           "            [--record FILE] [--game-log FILE]\n"
+           "            [--record FILE] [--game-log FILE] [--synch]\n"
            "  A practice field for up to 22 players on 127.0.0.1 (default port 6000): registration,\n"
            "  physics, referee and sensors of a whole match; --cycles (default 6000) and --half-time\n"
            "  (default 3000) set its length, --kick-off-wait (default 100) the cycles before the\n"
            "  kick-off, --step-ms (default 100) the cycle length, --seed (default 1) every random\n"
            "  draw; --no-noise makes the physics exact; --fullstate sends the truth to every player;\n"
            "  --scene FILE starts from a given situation; --record FILE writes the session;\n"
-           "  --game-log FILE writes the game log (ULG6; FILE.gz compressed).\n"
+           "  --game-log FILE writes the game log (ULG6; FILE.gz compressed) from the first kick-off;\n"
+           "  --synch runs the match as fast as the players answer: each cycle ends with \"(think)\",\n"
+           "  and the next step comes when every player has said \"(done)\" (at most 1.25 s later).\n"
            "  At the end three summary lines per team go to standard output.\n"
            "script lines ('#' starts a comment; {T} in a text is the cycle number):\n"
            "  at CYCLE MS TEXT | every FIRST LAST MS TEXT | sense_body FIRST LAST | see FIRST LAST MS\n"
@@ -105,6 +107,8 @@ int match_main(int argc, char** argv)
             config.field.noise = false;
         } else if (arg == "--fullstate") {
             config.fullstate = true;
+        } else if (arg == "--synch") {
+            config.synch = true;
         } else if (!has_value) {
             return bad();
         } else if (arg == "--port") {

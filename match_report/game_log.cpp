@@ -185,12 +185,13 @@ bool read_show(Line_Cursor& c, Game_Log_Show& show, std::string& error)
             return false;
         }
         Game_Log_Player& p = show.players[static_cast<std::size_t>((name == "l" ? 0 : 11) + number - 1)];
-        p.present = true;
         double values[8];
         if (!c.integer(p.type) || !c.hex(p.flags)) {
             error = "bad player type or state";
             return false;
         }
+        // Every show lists all 22 players; state 0 is a player not (or no longer) on the field.
+        p.present = p.flags != 0;
         int count = 0;
         while (c.peek() != '(' && c.peek() != ')' && count < 8) {
             if (!c.number(values[count++])) {
@@ -474,6 +475,14 @@ Match_Record game_log_record(const Game_Log& log)
             // A show is a step, like a sense_body; what the player did after it shows in the next.
             ++info.cycles;
             if (i == 0 || !log.shows[i - 1].players[s].present) {
+                // No show before this one (a game log begins at the first kick-off): the state word
+                // says what the player did in the step that led to it.
+                if ((p.flags & 0x2u) != 0) {
+                    rec.touches.push_back({show.time - 1, info.side, info.number, true});
+                }
+                if ((p.flags & 0x10u) != 0) {
+                    rec.touches.push_back({show.time - 1, info.side, info.number, false});
+                }
                 continue;
             }
             const Game_Log_Player& before = log.shows[i - 1].players[s];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "practice_server/match_commands.h"
 #include "practice_server/match_physics.h"
@@ -38,7 +39,8 @@ std::string_view first_word(std::string_view text, std::size_t from)
 Field_Match::Field_Match(Field_Match_Config config)
     : config_(std::move(config)),
       physics_random_(config_.seed, config_.noise),
-      sensor_random_(config_.seed * 7919 + 1, true)
+      sensor_random_(config_.seed * 7919 + 1, true),
+      order_random_(config_.seed * 104729 + 3, true)
 {
     times_.half_time = config_.half_time;
     times_.cycles = config_.cycles;
@@ -179,6 +181,7 @@ void Field_Match::remove_player(int slot)
     Field_Player& p = state_.players[slot];
     p.present = false;
     p.dash_pending = false;
+    pending_body_[slot].reset();
     if (state_.holder_slot == slot) {
         state_.ball_held = false;
         state_.holder_slot = -1;
@@ -199,6 +202,24 @@ bool Field_Match::take_body_flag(Field_Player& p)
     return true;
 }
 
+namespace {
+bool is_body_command(Field_Command_Kind k)
+{
+    using K = Field_Command_Kind;
+    return k == K::Dash || k == K::Turn || k == K::Kick || k == K::Move || k == K::Catch || k == K::Tackle;
+}
+}  // namespace
+
+std::array<int, FIELD_PLAYERS> Field_Match::shuffled_slots()
+{
+    std::array<int, FIELD_PLAYERS> order{};
+    for (int i = 0; i < FIELD_PLAYERS; ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), order_random_.engine());
+    return order;
+}
+
 void Field_Match::carry_out(int slot, const Field_Command& c, std::vector<Field_Message>& out)
 {
     Field_Player& p = state_.players[slot];
@@ -207,68 +228,19 @@ void Field_Match::carry_out(int slot, const Field_Command& c, std::vector<Field_
     if (p.sent_off && c.kind != K::Bye) {
         return;
     }
-    const bool body_command = c.kind == K::Dash || c.kind == K::Turn || c.kind == K::Kick || c.kind == K::Move ||
-                              c.kind == K::Catch || c.kind == K::Tackle;
-    if (body_command && p.tackle_steps > 0) {
+    if (is_body_command(c.kind)) {
+        // One body command a cycle: the first one counts, and waits for the step.
+        if (p.tackle_steps == 0 && take_body_flag(p)) {
+            pending_body_[slot] = c;
+        }
         return;
     }
     switch (c.kind) {
-    case K::Dash:
-        if (take_body_flag(p)) {
-            ++p.counters.dash;
-            if (Field_Physics::dash(p, c.a, c.has_b ? c.b : 0.0) && p.dash_power > 0.0) {
-                p.last_dash_time = state_.time;
-                Field_Referee::on_dash(state_, slot);
-            }
-        }
-        break;
-    case K::Turn:
-        if (take_body_flag(p)) {
-            ++p.counters.turn;
-            Field_Physics::turn(p, c.a, physics_random_);
-        }
-        break;
     case K::Turn_Neck:
         if (!p.neck_done) {
             p.neck_done = true;
             ++p.counters.turn_neck;
             Field_Physics::turn_neck(p, c.a);
-        }
-        break;
-    case K::Kick:
-        if (take_body_flag(p) && !Field_Referee::check_offside_attempt(state_, slot) &&
-            Field_Physics::kick(state_, p, c.a, c.b, physics_random_)) {
-            ++p.counters.kick;
-            Field_Referee::on_kick(state_, slot);
-        }
-        break;
-    case K::Move:
-        if (take_body_flag(p)) {
-            const bool holding = state_.ball_held && state_.holder_slot == slot;
-            if (holding && p.moves_after_catch >= Field_Physics::GOALIE_MAX_MOVES) {
-                out.push_back({slot, "(error too_many_moves)"});
-            } else if (Field_Physics::move(state_, p, c.a, c.b)) {
-                ++p.counters.move;
-                if (state_.mode.kind == Mode_Kind::Before_Kick_Off && c.a >= -0.3) {
-                    out.push_back({slot, "(warning moving_to_opponent_field)"});
-                }
-            }
-        }
-        break;
-    case K::Catch:
-        if (take_body_flag(p)) {
-            const Field_Vector at = state_.ball.pos;
-            if (Field_Physics::catch_ball(state_, p, c.a) == Field_Physics::Catch_Result::Caught) {
-                ++p.counters.catch_;
-                Field_Referee::on_catch(state_, slot, at);
-            }
-        }
-        break;
-    case K::Tackle:
-        if (take_body_flag(p)) {
-            ++p.counters.tackle;
-            const bool reached = Field_Physics::tackle(state_, p, c.a, physics_random_);
-            Field_Referee::on_tackle(state_, slot, reached, physics_random_);
         }
         break;
     case K::Change_View:
@@ -297,9 +269,86 @@ void Field_Match::carry_out(int slot, const Field_Command& c, std::vector<Field_
     case K::Bye:
         remove_player(slot);
         break;
-    case K::Ignored:
+    case K::Done:
+        done_[slot] = true;
+        break;
+    default:
         break;
     }
+}
+
+void Field_Match::carry_out_body(int slot, const Field_Command& c, std::vector<Field_Message>& out)
+{
+    Field_Player& p = state_.players[slot];
+    using K = Field_Command_Kind;
+    // A foul called at an earlier command of this step may have sent the player off.
+    if (!p.present || p.sent_off) {
+        return;
+    }
+    switch (c.kind) {
+    case K::Dash:
+        ++p.counters.dash;
+        if (Field_Physics::dash(p, c.a, c.has_b ? c.b : 0.0) && p.dash_power > 0.0) {
+            p.last_dash_time = state_.time;
+            Field_Referee::on_dash(state_, slot);
+        }
+        break;
+    case K::Turn:
+        ++p.counters.turn;
+        Field_Physics::turn(p, c.a, physics_random_);
+        break;
+    case K::Kick:
+        if (!Field_Referee::check_offside_attempt(state_, slot) &&
+            Field_Physics::kick(state_, p, c.a, c.b, physics_random_)) {
+            ++p.counters.kick;
+            Field_Referee::on_kick(state_, slot);
+        }
+        break;
+    case K::Move: {
+        const bool holding = state_.ball_held && state_.holder_slot == slot;
+        if (holding && p.moves_after_catch >= Field_Physics::GOALIE_MAX_MOVES) {
+            out.push_back({slot, "(error too_many_moves)"});
+        } else if (Field_Physics::move(state_, p, c.a, c.b)) {
+            ++p.counters.move;
+            if (state_.mode.kind == Mode_Kind::Before_Kick_Off && c.a >= -0.3) {
+                out.push_back({slot, "(warning moving_to_opponent_field)"});
+            }
+        }
+        break;
+    }
+    case K::Catch: {
+        const Field_Vector at = state_.ball.pos;
+        if (Field_Physics::catch_ball(state_, p, c.a) == Field_Physics::Catch_Result::Caught) {
+            ++p.counters.catch_;
+            Field_Referee::on_catch(state_, slot, at);
+        }
+        break;
+    }
+    case K::Tackle: {
+        ++p.counters.tackle;
+        const bool reached = Field_Physics::tackle(state_, p, c.a, physics_random_);
+        Field_Referee::on_tackle(state_, slot, reached, physics_random_);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::vector<Field_Message> Field_Match::carry_out_pending()
+{
+    std::vector<Field_Message> out;
+    for (const int slot : shuffled_slots()) {
+        if (std::optional<Field_Command> c = std::exchange(pending_body_[slot], std::nullopt)) {
+            carry_out_body(slot, *c, out);
+        }
+    }
+    // What the referee called at a kick or catch is heard in the cycle it happened.
+    for (Field_Message& m : hear_announcements()) {
+        out.push_back(std::move(m));
+    }
+    state_.announcements.clear();
+    return out;
 }
 
 std::vector<Field_Message> Field_Match::receive(int slot, std::string_view datagram)
@@ -375,6 +424,7 @@ std::vector<Field_Message> Field_Match::step()
 {
     state_.announcements.clear();
     ++steps_;
+    std::vector<Field_Message> out = carry_out_pending();
     if (!started_) {
         // Nothing moves while the field waits for the kick-off.
         for (Field_Player& p : state_.players) {
@@ -408,7 +458,9 @@ std::vector<Field_Message> Field_Match::step()
         p.neck_done = false;
     }
     heard_ = {};
-    std::vector<Field_Message> out = hear_announcements();
+    for (Field_Message& m : hear_announcements()) {
+        out.push_back(std::move(m));
+    }
     state_.announcements.clear();
     return out;
 }

@@ -3,7 +3,9 @@
 // to which player; the UDP match loop (Match_Server) only moves these texts.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,15 +42,30 @@ public:
     // "(init TEAM (version V) [(goalie)])" or "(reconnect TEAM N)"; anything else is refused
     // (reply empty when the text is not a registration at all).
     Registration register_player(std::string_view text);
-    // A datagram from the player in `slot`: its commands are carried out at once. Returns the
+    // A datagram from the player in `slot`. Its first body command of the cycle (dash, turn, kick,
+    // move, catch, tackle) waits for the step; everything else is carried out at once. Returns the
     // texts this causes (error replies, says heard).
     std::vector<Field_Message> receive(int slot, std::string_view datagram);
     // The player in `slot` said bye or vanished for good: it leaves the field.
     void remove_player(int slot);
 
-    // One cycle: stored dashes, movement, collisions, the referee, stamina. Returns the referee's
-    // announcements as hear texts for every player.
+    // One cycle: the body commands received since the last step, carried out one player after
+    // another in a random order drawn anew each step (so that neither side is served first when
+    // two players reach for the ball in one cycle), then stored dashes, movement, collisions, the
+    // referee, stamina. Returns the texts this causes: the referee's announcements as hear texts for
+    // every player, error replies to the body commands.
     std::vector<Field_Message> step();
+
+    // The first phase of a step on its own: the body commands waiting for it, carried out now in a
+    // random order of the players. Returns the texts this causes.
+    std::vector<Field_Message> carry_out_pending();
+
+    // The player in `slot` said "(done)" since the last clear_done() (synchronous mode).
+    bool done(int slot) const { return slot >= 0 && slot < FIELD_PLAYERS && done_[slot]; }
+    void clear_done() { done_ = {}; }
+    // The slots in a random order, drawn anew at each call from the field's seed: the order in
+    // which the server sends each step's sensations.
+    std::array<int, FIELD_PLAYERS> shuffled_slots();
 
     const Field_State& state() const { return state_; }
     Field_State& state() { return state_; }
@@ -68,6 +85,7 @@ private:
     void maybe_start();
     void apply_scene_player(Field_Player& p) const;
     void carry_out(int slot, const Field_Command& c, std::vector<Field_Message>& out);
+    void carry_out_body(int slot, const Field_Command& c, std::vector<Field_Message>& out);
     bool take_body_flag(Field_Player& p);
     std::vector<Field_Message> hear_announcements();
 
@@ -75,6 +93,11 @@ private:
     Field_State state_;
     Field_Random physics_random_;
     Field_Random sensor_random_;
+    // Draws the order of the players in each step (commands, collisions, sensations); apart from
+    // the physics' noise so that an exact field stays exact.
+    Field_Random order_random_;
+    std::array<std::optional<Field_Command>, FIELD_PLAYERS> pending_body_{};
+    std::array<bool, FIELD_PLAYERS> done_{};
     Field_Referee::Match_Times times_;
     bool started_ = false;
     int first_registration_step_ = -1;

@@ -227,6 +227,14 @@ std::string Game_Log_Writer::show_line(const Field_State& s, const std::array<Co
     for (int slot = 0; slot < FIELD_PLAYERS; ++slot) {
         const Field_Player& p = s.players[static_cast<std::size_t>(slot)];
         if (!p.present) {
+            // Every show lists all 22 players: one not on the field has state 0 and stands in
+            // its place beside the field.
+            char absent[160];
+            std::snprintf(absent, sizeof absent,
+                          " ((%c %d) 0 0x0 %d -37 0 0 0 0 (v h 90) (fp 0 0) (s 8000 1 1 130600) (c 0 0 0 0 0 0 0 0 0 0 0 0))",
+                          slot < FIELD_TEAM_SIZE ? 'l' : 'r', slot % FIELD_TEAM_SIZE + 1,
+                          (slot < FIELD_TEAM_SIZE ? -3 : 3) * (slot % FIELD_TEAM_SIZE + 1));
+            out += absent;
             continue;
         }
         const Command_Counters& c = p.counters;

@@ -28,7 +28,7 @@ public:
     // file cannot be written.
     bool open(const std::string& path, const Game_Log_Settings& settings, std::string& error);
     bool is_open() const { return file_ != nullptr; }
-    // After each step: "(playmode T MODE)" when the mode changed, "(team T L R SL SR)" when the
+    // After each step from the first kick-off on: "(playmode T MODE)" when the mode changed, "(team T L R SL SR)" when the
     // score or a team name changed, then "(show T ...)".
     void write_step(const Field_State& state);
     // Flushes and closes (also done by the destructor).

@@ -141,9 +141,13 @@ Read_Result read_command(std::string_view name, std::string_view inside, Field_C
         c.kind = K::Bye;
         return w.empty() ? Read_Result::Ok : Read_Result::Illegal;
     }
+    if (name == "done") {
+        c.kind = K::Done;
+        return Read_Result::Ok;
+    }
     static const char* const ignored[] = {
         "sense_body", "score", "pointto", "attentionto", "ear", "synch_see", "compression",
-        "done", "clang", "gaussian_see", "init", "reconnect", "change_player_type",
+        "clang", "gaussian_see", "init", "reconnect", "change_player_type",
     };
     for (const char* n : ignored) {
         if (name == n) {

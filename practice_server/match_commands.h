@@ -10,6 +10,7 @@
 
 enum class Field_Command_Kind : std::uint8_t {
     Dash, Turn, Turn_Neck, Kick, Move, Catch, Tackle, Change_View, Say, Bye,
+    Done,     // "(done)": the player has finished its cycle (synchronous mode)
     Ignored,  // known to the real server but not simulated here (pointto, attentionto, ...)
 };
 

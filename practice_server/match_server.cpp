@@ -159,7 +159,7 @@ void Match_Server::on_registration(const std::string& text, const std::vector<st
         }
     }
     c.addr = from;
-    c.clock_start_ms = now_ms();
+    c.clock_start_ms = clock_ms();
     c.next_tick = 1;
     record("send", r.slot, text);
     send(r.slot, r.reply);
@@ -183,10 +183,11 @@ void Match_Server::run_step()
 {
     deliver(match_.step());
     const Field_State& s = match_.state();
-    if (match_.present_count() > 0) {
+    // The game log starts with the first kick-off, as the real server's does.
+    if (match_.started() && s.time > 0) {
         game_log_.write_step(s);
     }
-    for (int i = 0; i < FIELD_PLAYERS; ++i) {
+    for (const int i : match_.shuffled_slots()) {
         const Field_Player& p = s.players[i];
         if (!p.present || clients_[i].fd < 0) {
             continue;
@@ -206,7 +207,7 @@ void Match_Server::run_step()
 void Match_Server::run_sees(double now)
 {
     Field_State& s = match_.state();
-    for (int i = 0; i < FIELD_PLAYERS; ++i) {
+    for (const int i : match_.shuffled_slots()) {
         Client& c = clients_[i];
         const Field_Player& p = s.players[i];
         if (c.fd < 0 || !p.present) {
@@ -224,31 +225,89 @@ void Match_Server::run_sees(double now)
     }
 }
 
+bool Match_Server::finished_after_step()
+{
+    if (match_.over() && ++cycles_after_end_ > config_.cycles_after_end) {
+        return true;
+    }
+    someone_came_ = someone_came_ || match_.present_count() > 0;
+    return someone_came_ && match_.present_count() == 0;  // everybody said bye
+}
+
+void Match_Server::receive_datagrams(double wait_ms)
+{
+    std::vector<pollfd> fds;
+    std::vector<int> slots;
+    fds.push_back({listen_fd_, POLLIN, 0});
+    slots.push_back(-1);
+    for (int i = 0; i < FIELD_PLAYERS; ++i) {
+        if (clients_[i].fd >= 0) {
+            fds.push_back({clients_[i].fd, POLLIN, 0});
+            slots.push_back(i);
+        }
+    }
+    const double wait = std::max(0.0, wait_ms);
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(wait / 1000.0);
+    ts.tv_nsec = static_cast<long>(std::fmod(wait, 1000.0) * 1e6);
+    if (::ppoll(fds.data(), fds.size(), &ts, nullptr) <= 0) {
+        return;
+    }
+    char buffer[8192];
+    for (std::size_t k = 0; k < fds.size(); ++k) {
+        if ((fds[k].revents & POLLIN) == 0) {
+            continue;
+        }
+        // Read what is waiting on this socket, without blocking.
+        for (int n = 0; n < 64; ++n) {
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            const ssize_t got = ::recvfrom(fds[k].fd, buffer, sizeof buffer, MSG_DONTWAIT,
+                                           reinterpret_cast<sockaddr*>(&from), &len);
+            if (got < 0) {
+                break;
+            }
+            const std::string text(buffer, static_cast<std::size_t>(got));
+            if (slots[k] < 0) {
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(&from);
+                on_registration(text, std::vector<std::uint8_t>(bytes, bytes + len));
+            } else {
+                on_player_datagram(slots[k], text);
+                if (clients_[slots[k]].fd < 0) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
 void Match_Server::run()
 {
     if (!ok()) {
         return;
     }
+    if (config_.synch) {
+        run_synch();
+    } else {
+        run_real_time();
+    }
+    record_.flush();
+    game_log_.close();
+}
+
+void Match_Server::run_real_time()
+{
     double next_step = now_ms() + config_.step_ms;
-    int cycles_after_end = 0;
-    bool someone_came = false;
-    std::vector<pollfd> fds;
-    std::vector<int> slots;
-    char buffer[8192];
     while (!stop_.load()) {
-        double now = now_ms();
+        const double now = now_ms();
         if (now >= next_step) {
             run_step();
             next_step += config_.step_ms;
             if (next_step < now) {
                 next_step = now + config_.step_ms;  // never run a backlog of steps
             }
-            if (match_.over() && ++cycles_after_end > config_.cycles_after_end) {
+            if (finished_after_step()) {
                 break;
-            }
-            someone_came = someone_came || match_.present_count() > 0;
-            if (someone_came && match_.present_count() == 0) {
-                break;  // everybody said bye
             }
         }
         run_sees(now);
@@ -265,49 +324,54 @@ void Match_Server::run()
                 wake = std::min(wake, c.clock_start_ms + static_cast<double>(due) * tick_ms_);
             }
         }
-        fds.clear();
-        slots.clear();
-        fds.push_back({listen_fd_, POLLIN, 0});
-        slots.push_back(-1);
-        for (int i = 0; i < FIELD_PLAYERS; ++i) {
-            if (clients_[i].fd >= 0) {
-                fds.push_back({clients_[i].fd, POLLIN, 0});
-                slots.push_back(i);
+        receive_datagrams(wake - now_ms());
+    }
+}
+
+void Match_Server::run_synch()
+{
+    // Before the kick-off the field waits for its players at the wall clock's pace, so that the
+    // kick-off wait gives them time to register.
+    double next_paced_step = now_ms();
+    while (!stop_.load()) {
+        if (!match_.started()) {
+            while (!stop_.load() && now_ms() < next_paced_step) {
+                receive_datagrams(next_paced_step - now_ms());
+            }
+            next_paced_step = now_ms() + config_.step_ms;
+        }
+        run_step();
+        if (finished_after_step()) {
+            break;
+        }
+        run_sees(virtual_ms_ + synch_offset * config_.step_ms);
+
+        // Every player on the field thinks; the step waits for each one's "(done)".
+        match_.clear_done();
+        std::array<bool, FIELD_PLAYERS> awaited{};
+        for (const int i : match_.shuffled_slots()) {
+            if (clients_[i].fd >= 0 && match_.state().players[i].present) {
+                awaited[i] = true;
+                send(i, "(think)");
             }
         }
-        const double wait = std::max(0.0, wake - now_ms());
-        timespec ts{};
-        ts.tv_sec = static_cast<time_t>(wait / 1000.0);
-        ts.tv_nsec = static_cast<long>(std::fmod(wait, 1000.0) * 1e6);
-        if (::ppoll(fds.data(), fds.size(), &ts, nullptr) <= 0) {
-            continue;
-        }
-        for (std::size_t k = 0; k < fds.size(); ++k) {
-            if ((fds[k].revents & POLLIN) == 0) {
-                continue;
-            }
-            // Read what is waiting on this socket, without blocking.
-            for (int n = 0; n < 64; ++n) {
-                sockaddr_in from{};
-                socklen_t len = sizeof from;
-                const ssize_t got = ::recvfrom(fds[k].fd, buffer, sizeof buffer, MSG_DONTWAIT,
-                                               reinterpret_cast<sockaddr*>(&from), &len);
-                if (got < 0) {
+        const double give_up = now_ms() + synch_wait_ms;
+        while (!stop_.load()) {
+            bool all_done = true;
+            for (int i = 0; i < FIELD_PLAYERS; ++i) {
+                if (awaited[i] && clients_[i].fd >= 0 && match_.state().players[i].present && !match_.done(i)) {
+                    all_done = false;
                     break;
                 }
-                const std::string text(buffer, static_cast<std::size_t>(got));
-                if (slots[k] < 0) {
-                    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&from);
-                    on_registration(text, std::vector<std::uint8_t>(bytes, bytes + len));
-                } else {
-                    on_player_datagram(slots[k], text);
-                    if (clients_[slots[k]].fd < 0) {
-                        break;
-                    }
-                }
             }
+            const double left = give_up - now_ms();
+            if (all_done || left <= 0.0) {
+                break;
+            }
+            receive_datagrams(left);
         }
+        // The sees due in the rest of the cycle.
+        virtual_ms_ += config_.step_ms;
+        run_sees(virtual_ms_ - 1e-6);
     }
-    record_.flush();
-    game_log_.close();
 }

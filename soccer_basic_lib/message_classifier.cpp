@@ -16,7 +16,7 @@ bool starts_with(const std::string& text, const char* prefix)
 }
 
 // Texts without a parser of their own: a single list headed by an atom. "(error X)" is an error
-// reply; otherwise the cycle is the first whole integer after the head among the next two atoms
+// reply, "(think)" the synchronous server's call for commands; otherwise the cycle is the first whole integer after the head among the next two atoms
 // ("(ok look 12)" is of cycle 12).
 void classify_other(const std::string& text, Sensor_Message& m)
 {
@@ -33,6 +33,10 @@ void classify_other(const std::string& text, Sensor_Message& m)
     const auto& items = list.children;
     if (items[0].text == "error" && items.size() == 2 && items[1].kind == S_Expression::Atom) {
         m.set_error(items[1].text);
+        return;
+    }
+    if (items[0].text == "think" && items.size() == 1) {
+        m.set_think();
         return;
     }
     for (std::size_t i = 1; i < items.size() && i <= 2; ++i) {

@@ -23,6 +23,8 @@ public:
         Player_Type_Message = 10,
         Full_State_Message = 11,
         Player_Change_Message = 12,
+        // "(think)": the synchronous server asks for this cycle's commands and a "(done)".
+        Think_Message = 13,
     };
 
     int kind = Unknown_Message;
@@ -63,6 +65,7 @@ public:
     void set_body(Body_Info* p) { clear_payload(); kind = Sense_Body_Message; body.reset(p); }
     void set_error(const std::string& text) { clear_payload(); kind = Error_Message; error.reset(new std::string(text)); }
     void set_nothing() { clear_payload(); kind = No_Message; }
+    void set_think() { clear_payload(); kind = Think_Message; }
     void set_server_param(Server_Param_Info* p) { clear_payload(); kind = Server_Param_Message; server_param.reset(p); }
     void set_player_param(Player_Param_Info* p) { clear_payload(); kind = Player_Param_Message; player_param.reset(p); }
     void set_player_type(Player_Type_Info* p) { clear_payload(); kind = Player_Type_Message; player_type.reset(p); }

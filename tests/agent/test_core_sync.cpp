@@ -218,6 +218,29 @@ TEST(ViewModeDecision, ReadyNeedsBodyAndSeeOfTheSameCycle)
     EXPECT_TRUE(h.core.ready());
 }
 
+// On a synchronous server the cycle is complete at its "(think)", sights or not, and a sight's
+// delay no longer tunes the view mode: the first "(think)" sets the narrow width at high quality,
+// which brings a sight every 75 ms, and the view mode stays so.
+TEST(ViewModeDecision, SynchronousServer)
+{
+    Hand_Fed_Core h;
+    h.feed(Sensor_Message::Sense_Body_Message, 0, 0);
+    h.feed(Sensor_Message::See_Message, 0, 10);
+    ASSERT_TRUE(h.change_views.empty());
+    EXPECT_TRUE(h.core.ready());  // before any "(think)" the usual rule holds
+    EXPECT_TRUE(h.feed(Sensor_Message::Think_Message, 0, 11)) << "a think is not the world model's";
+    EXPECT_EQ(h.change_views, std::vector<std::string>{"(change_view narrow high)\n"});
+    EXPECT_TRUE(h.core.synchronizer().synch);
+    EXPECT_TRUE(h.core.ready());
+
+    h.feed(Sensor_Message::Sense_Body_Message, 1, 0);
+    const int delays[] = {0, 16, 30};  // each would ask for another view mode in real time
+    for (const int delay : delays) {
+        EXPECT_FALSE(h.feed(Sensor_Message::See_Message, 1, delay)) << delay;
+    }
+    EXPECT_EQ(h.change_views.size(), 1u);
+}
+
 TEST(ViewModeDecision, TrueViewAndFullState)
 {
     {
@@ -455,6 +478,37 @@ TEST(CoreWithServer, CommandPartsGoOutInOrderAndIdleSendsNothing)
                                         "(say hello)\n"}));
     EXPECT_EQ(s.world.count("cmd", Dash_Command), 1);
     EXPECT_EQ(s.world.count("neck"), 1);
+}
+
+// Against a synchronous server: the cycle's commands, then "(done)" as the next step begins, once
+// per "(think)"; nothing is said before the first "(think)".
+TEST(CoreWithServer, DoneFollowsTheCommandsOfEachThink)
+{
+    Practice_Server_Config config;
+    config.add_sense_body(1, 4);
+    config.add_see(1, 1, 3);
+    config.add_every(2, 4, 5, "(think)");
+    config.max_cycles = 5;
+    Served_Core s(config);
+    int decisions = 0;
+    for (int i = 0; i < 10 && !s.core.server_silent(); ++i) {
+        s.core.step();
+        if (s.core.server_silent()) {
+            break;
+        }
+        ++decisions;
+        s.core.send_command(Soccer_Command().dash(10 * decisions), 0);
+    }
+    std::vector<std::string> said;
+    for (const std::string& t : s.player_texts()) {
+        if (t.rfind("(dash", 0) == 0 || t.rfind("(done", 0) == 0) {
+            said.push_back(t.substr(0, 7));
+        }
+    }
+    // Cycle 1 is complete by its sight (no think yet); cycles 2 to 4 by their thinks.
+    EXPECT_EQ(decisions, 4);
+    EXPECT_EQ(said, (std::vector<std::string>{"(dash 1", "(dash 2", "(done)", "(dash 3", "(done)", "(dash 4",
+                                              "(done)"}));
 }
 
 // While the clock stands a turn shows only in the next sight: when the belief says a turn sent

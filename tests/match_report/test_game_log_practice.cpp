@@ -1,10 +1,13 @@
 // A short practice match of two scripted teams of three, recorded by the practice field both as a
-// session (--record) and as a game log (--game-log): the two reports give the same figures.
+// session (--record) and as a game log (--game-log): the two reports give the same figures, but
+// for what happened before the game log's first show (the first step after the kick-off call).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <string>
 
@@ -33,9 +36,11 @@ TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
     const std::string base = ::testing::TempDir() + "mirl_practice_" + std::to_string(::getpid());
     const std::string session = base + ".tsv";
     const std::string game_log = base + ".rcg.gz";
-    // 300 cycles of 40 ms with a half time at 150: about 13 s.
-    Child_Process match("/usr/bin/python3", {MIRL_TEST_DATA_DIR "/practice/record_practice_session.py",
-                                             program_path("practice_server"), session, "--game-log", game_log});
+    // 300 cycles with a half time at 150, in the synchronous mode: a few seconds, and the same
+    // match at every run (seed 10 has a goal in each half).
+    Child_Process match("/usr/bin/python3",
+                        {MIRL_TEST_DATA_DIR "/practice/record_practice_session.py", program_path("practice_server"),
+                         session, "--game-log", game_log, "--synch", "--seed", "10"});
     ASSERT_TRUE(match.wait(120000));
     ASSERT_EQ(match.exit_status(), 0) << match.err();
 
@@ -48,7 +53,11 @@ TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
     std::remove(session.c_str());
     std::remove(game_log.c_str());
 
-    EXPECT_EQ(b.first_cycle, a.first_cycle);
+    // The game log begins with the first step after the first kick-off call, as the real server's
+    // does (the scripted kick-off taker waits for that step: a kick in cycle 0 would be in the
+    // session only); the session begins before it.
+    EXPECT_EQ(a.first_cycle, 0);
+    EXPECT_EQ(b.first_cycle, 1);
     EXPECT_EQ(b.last_cycle, a.last_cycle);
     ASSERT_FALSE(a.goals.empty());  // the scripted teams score: the comparison has goals to compare
     ASSERT_EQ(b.goals.size(), a.goals.size());
@@ -58,12 +67,22 @@ TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
         EXPECT_EQ(b.goals[i].scorer_side, a.goals[i].scorer_side);
         EXPECT_EQ(b.goals[i].scorer_number, a.goals[i].scorer_number);
     }
-    ASSERT_EQ(b.kicks.size(), a.kicks.size());
-    for (std::size_t i = 0; i < a.kicks.size(); ++i) {
-        EXPECT_EQ(b.kicks[i].cycle, a.kicks[i].cycle) << i;
-        EXPECT_EQ(b.kicks[i].side, a.kicks[i].side) << i;
-        EXPECT_EQ(b.kicks[i].number, a.kicks[i].number) << i;
-        EXPECT_EQ(b.kicks[i].shot, a.kicks[i].shot) << i;
+    // Two kicks of one cycle: neither source knows the order in which the field carried them
+    // out, so both lists are compared in the order of cycle, side and number.
+    const auto by_cycle = [](std::vector<Report_Kick> kicks) {
+        std::stable_sort(kicks.begin(), kicks.end(), [](const Report_Kick& x, const Report_Kick& y) {
+            return std::tie(x.cycle, x.side, x.number) < std::tie(y.cycle, y.side, y.number);
+        });
+        return kicks;
+    };
+    const std::vector<Report_Kick> ka = by_cycle(a.kicks);
+    const std::vector<Report_Kick> kb = by_cycle(b.kicks);
+    ASSERT_EQ(kb.size(), ka.size());
+    for (std::size_t i = 0; i < ka.size(); ++i) {
+        EXPECT_EQ(kb[i].cycle, ka[i].cycle) << i;
+        EXPECT_EQ(kb[i].side, ka[i].side) << i;
+        EXPECT_EQ(kb[i].number, ka[i].number) << i;
+        EXPECT_EQ(kb[i].shot, ka[i].shot) << i;
     }
     for (std::size_t side = 0; side < 2; ++side) {
         const Report_Team& x = a.teams[side];
@@ -77,15 +96,19 @@ TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
         EXPECT_EQ(y.set_plays, x.set_plays);
         EXPECT_EQ(y.set_plays_taken, x.set_plays_taken);
         EXPECT_EQ(y.catches, x.catches);
-        EXPECT_DOUBLE_EQ(y.possession, x.possession);
+        // The session's truth holds the cycles before the log's first show too. Measured: 0.015
+        // apart; 0.02 allowed.
+        EXPECT_NEAR(y.possession, x.possession, 0.02);
     }
     EXPECT_EQ(b.thirds, a.thirds);
     EXPECT_EQ(b.calls, a.calls);
     ASSERT_EQ(b.set_plays.size(), a.set_plays.size());
     for (std::size_t i = 0; i < a.set_plays.size(); ++i) {
-        EXPECT_EQ(b.set_plays[i].cycle, a.set_plays[i].cycle);
+        // The first kick-off is called in cycle 0, before the log's first show.
+        const int before_log = i == 0 ? 1 : 0;
+        EXPECT_EQ(b.set_plays[i].cycle, a.set_plays[i].cycle + before_log);
         EXPECT_EQ(b.set_plays[i].mode, a.set_plays[i].mode);
-        EXPECT_EQ(b.set_plays[i].cycles, a.set_plays[i].cycles);
+        EXPECT_EQ(b.set_plays[i].cycles, a.set_plays[i].cycles - before_log);
         EXPECT_EQ(b.set_plays[i].ended, as_play_mode(a.set_plays[i].ended));
     }
     ASSERT_EQ(b.players.size(), a.players.size());
@@ -94,12 +117,15 @@ TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
         const Report_Player& y = b.players[i];
         EXPECT_EQ(y.tag, x.tag);
         EXPECT_EQ(y.goalie, x.goalie);
-        EXPECT_EQ(y.cycles, x.cycles) << x.tag;
+        // Every player played from the first kick-off on; the session counts the steps before it too.
+        EXPECT_EQ(y.cycles, b.players[0].cycles) << x.tag;
+        EXPECT_LE(y.cycles, x.cycles) << x.tag;
         // A kick the field refuses (an offside attempt, the ball just out of reach) takes the body
-        // flag without raising a counter: the session sees the command, the log cannot. Measured:
-        // one such kick in this match; two allowed.
+        // flag without raising a counter: the session sees the command, the log cannot; nor does
+        // the log hold the moves before the kick-off. Measured: at most one of each per player;
+        // three allowed.
         EXPECT_LE(y.body_cycles, x.body_cycles) << x.tag;
-        EXPECT_GE(y.body_cycles, x.body_cycles - 2) << x.tag;
+        EXPECT_GE(y.body_cycles, x.body_cycles - 3) << x.tag;
         // The log writes positions to 0.1 mm: a few hundred steps move the sum by at most
         // 300 x 1.5e-4 m.
         EXPECT_NEAR(y.distance, x.distance, 0.05) << x.tag;

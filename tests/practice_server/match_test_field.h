@@ -46,18 +46,31 @@ struct Test_Field {
     Field_Player& left(int n) { return state().players[player_slot(Field_Side::Left, n)]; }
     Field_Player& right(int n) { return state().players[player_slot(Field_Side::Right, n)]; }
 
-    // Commands of one player, carried out at once; returns the texts sent back to him.
+    // Commands of one player, carried out at once (a body command waits for the step's first
+    // phase, run here); returns the texts sent back to him.
     std::vector<std::string> command(Field_Side side, int n, const std::string& text)
     {
         std::vector<std::string> replies;
         const int slot = player_slot(side, n);
-        for (const Field_Message& m : match.receive(slot, text)) {
+        std::vector<Field_Message> out = match.receive(slot, text);
+        for (Field_Message& m : match.carry_out_pending()) {
+            out.push_back(std::move(m));
+        }
+        for (const Field_Message& m : out) {
             if (m.slot == slot) {
                 replies.push_back(m.text);
             }
             note(m);
         }
         return replies;
+    }
+
+    // Commands of one player received but not yet carried out: they wait for the next step.
+    void receive(Field_Side side, int n, const std::string& text)
+    {
+        for (const Field_Message& m : match.receive(player_slot(side, n), text)) {
+            note(m);
+        }
     }
 
     void step(int count = 1)

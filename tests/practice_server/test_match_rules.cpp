@@ -170,6 +170,7 @@ TEST(MatchRules, SceneTakerAndCapacity)
     EXPECT_EQ(m.state().players[r.slot].capacity, 1200.0);
     EXPECT_EQ(m.state().players[r.slot].stamina, 5000.0);
     m.receive(r.slot, "(kick 10 0)");
+    m.carry_out_pending();
     EXPECT_EQ(m.state().mode.word(), "free_kick_fault_l");
 
     const char* bad[] = {"taker x 2\n", "taker l 12\n", "taker l 2 ran\n", "player l 2 0 0 0 8000 130601\n",
@@ -200,6 +201,31 @@ TEST(MatchRules, CatchArea)
         EXPECT_EQ(f.state().ball_held, c.caught) << c.ball.x << " " << c.ball.y << " " << c.direction;
         EXPECT_EQ(f.left(1).counters.catch_, c.caught ? 1 : 0);
     }
+}
+
+// Two players reach for the ball in one cycle: the right forward's kick arrives first, then the
+// left goalie's catch. The field carries out a cycle's body commands in an order drawn anew each
+// step, not in the order of arrival: over many seeds each of the two goes first in some of them
+// (a catch first leaves the kick nothing to kick). Expected 20 of 40 with a fair draw; the bounds
+// lie 3.2 standard deviations (3.16 each) away from it.
+TEST(MatchRules, TwoPlayersAtTheBallInOneCycleGoInARandomOrder)
+{
+    int kick_first = 0;
+    constexpr int seeds = 40;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        Test_Field f(1, 2, "play_on", {-44.0, 0.0}, false, 6000, 3000, static_cast<std::uint64_t>(seed));
+        f.right(2).pos = {-43.5, 0.0};
+        f.right(2).body = 180.0;
+        f.left(1).pos = {-45.0, 0.0};
+        f.receive(R, 2, "(kick 100 90)");
+        f.receive(L, 1, "(catch 0)");
+        EXPECT_EQ(f.right(2).counters.kick + f.left(1).counters.catch_, 0) << "nothing happens before the step";
+        f.step();
+        EXPECT_TRUE(f.state().ball_held) << seed;
+        kick_first += f.right(2).counters.kick;
+    }
+    EXPECT_GE(kick_first, 10);
+    EXPECT_LE(kick_first, 30);
 }
 
 // The catch of an opponent's shot: goalie_catch_ball_l, free_kick_l; the ball rests at his feet

@@ -242,6 +242,106 @@ TEST(MatchServer, ShortMatchWithBadInput)
     std::remove(config.record_file.c_str());
 }
 
+// The synchronous mode: each cycle brings the sense_body, the sights due by then and "(think)";
+// the commands sent before "(done)" count in that cycle, and the next step comes as soon as every
+// player has said "(done)". A player that does not answer holds the step for 1.25 s, then the
+// field goes on without him. The waits below are the behaviour itself, with wide margins: a step
+// that waited for nobody takes milliseconds, one that waited for a silent player 1.25 s.
+TEST(MatchServer, SynchronousModeStepsWhenEveryPlayerIsDone)
+{
+    Match_Server_Config config;
+    config.port = 0;
+    config.step_ms = 20;
+    config.synch = true;
+    config.field.cycles = 60;
+    config.field.half_time = 30;
+    config.field.kick_off_wait = 2;
+    config.field.noise = false;
+    auto run = std::make_unique<Match_Run>(config);
+    ASSERT_TRUE(run->server.ok()) << run->server.error();
+    const int port = run->server.port();
+
+    Client a;
+    Client b;
+    for (auto [c, init] : {std::pair{&a, "(init A (version 7.08) (goalie))"}, std::pair{&b, "(init B (version 7.08) (goalie))"}}) {
+        c->server_port = port;
+        c->send(init);
+        int from = 0;
+        ASSERT_TRUE(c->next(2000, &from));
+        c->server_port = from;
+    }
+    // Reads one cycle up to its "(think)": the sense_body's time (-1: none) and the sights seen.
+    struct Cycle {
+        int body_time = -1;
+        int sights = 0;
+        std::string body;
+        bool think = false;
+    };
+    const auto cycle = [](Client& c, int timeout_ms = 3000) {
+        Cycle r;
+        for (int i = 0; i < 200; ++i) {
+            const auto t = c.next(timeout_ms);
+            if (!t) {
+                break;
+            }
+            if (t->rfind("(sense_body ", 0) == 0) {
+                r.body_time = std::stoi(t->substr(12));
+                r.body = *t;
+            } else if (t->rfind("(see ", 0) == 0) {
+                ++r.sights;
+            } else if (*t == "(think)") {
+                r.think = true;
+                break;
+            }
+        }
+        return r;
+    };
+
+    // Both answer every cycle: play runs on, a step at a time, each think after its sense_body.
+    int last_time = -1;
+    int sights = 0;
+    int cycles = 0;
+    int played = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (played < 20 && cycles < 200) {
+        const Cycle ca = cycle(a);
+        const Cycle cb = cycle(b);
+        ASSERT_TRUE(ca.think && cb.think) << "cycle " << cycles;
+        ASSERT_GE(ca.body_time, 0);
+        EXPECT_EQ(ca.body_time, cb.body_time);
+        EXPECT_GE(ca.body_time, last_time);
+        if (ca.body_time > 0) {
+            ++played;
+            EXPECT_EQ(ca.body_time, last_time + 1) << "one step per think, once the clock runs";
+        }
+        // Every dash sent with a "(done)" was carried out in that cycle's step.
+        EXPECT_NE(ca.body.find("(dash " + std::to_string(cycles) + ")"), std::string::npos) << ca.body;
+        last_time = ca.body_time;
+        sights += ca.sights;
+        ++cycles;
+        a.send("(dash 20)(done)");
+        b.send("(dash 20)(done)");
+    }
+    const double both_answering_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(played, 20);
+    EXPECT_GT(sights, 0);
+    // 20 steps that each waited for a silent player would take 25 s.
+    EXPECT_LT(both_answering_s, 15.0);
+
+    // B falls silent: the next step comes only after the wait.
+    const Cycle ca = cycle(a);
+    ASSERT_TRUE(ca.think);
+    a.send("(done)");
+    const auto silent_start = std::chrono::steady_clock::now();
+    const Cycle next = cycle(a);
+    const double waited_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - silent_start).count();
+    ASSERT_TRUE(next.think);
+    EXPECT_EQ(next.body_time, ca.body_time + 1);
+    EXPECT_GT(waited_s, 1.0);
+    run.reset();
+}
+
 TEST(MatchServer, CommandLine)
 {
     const std::string scene = temp_file("scene");

@@ -3,7 +3,8 @@
 of three (goalkeeper + two field players) that chase the ball with the full state, pass, dribble
 and shoot, so that the match report has goals, shots, passes and set plays to count.
     tests/data/practice/record_practice_session.py build/bin/practice_server OUT.tsv [SERVER OPTIONS...]
-(SERVER OPTIONS go to the practice field as well, e.g. --game-log OUT.rcg.)
+(SERVER OPTIONS go to the practice field as well, e.g. --game-log OUT.rcg; with --synch the
+scripted players answer each "(think)" with "(done)", and the match is the same at every run.)
 The scripted players are test drivers only, not the project's player."""
 import math, random, re, socket, subprocess, sys, time
 
@@ -50,7 +51,8 @@ def act(p, st):
     mine = [v for k, v in st.items() if isinstance(k, tuple) and k[0] == ("l" if p.side > 0 else "r") and k[1] != p.num]
     ours_set = mode.endswith("_" + ("l" if p.side > 0 else "r")) and mode != "play_on"
     theirs_set = mode != "play_on" and not ours_set
-    if dist < 1.0 and not theirs_set:
+    # The first kick-off is taken a cycle after its call: a game log begins with the step after it.
+    if dist < 1.0 and not theirs_set and st["time"] > 0:
         gd = math.hypot(goal[0] - ball[0], goal[1] - ball[1])
         ahead = [m for m in mine if (m[0] - x) * p.side > 4 and math.hypot(m[0] - x, m[1] - y) < 30]
         if ours_set:
@@ -101,12 +103,14 @@ while time.time() < deadline and srv.poll() is None:
             p.addr = addr; _, side, num, _ = text.split(" ", 3)
             p.side = 1 if side == "l" else -1; p.num = int(num)
         elif text.startswith("(fullstate ") and p.addr:
-            st = {"mode": re.search(r"\(pmode (\w+)\)", text).group(1)}
+            st = {"mode": re.search(r"\(pmode (\w+)\)", text).group(1), "time": int(text.split()[1])}
             for name, vals in pat.findall(text):
                 v = [float(t) for t in vals.split()]
                 if name == "ball": st["ball"] = v
                 else: st[(name[0], int(name[2:]))] = v
             act(p, st)
+        elif text == "(think)" and p.addr:
+            send(p, "(done)")
     if not busy:
         time.sleep(0.002)
 for p in players:
