@@ -49,6 +49,25 @@ TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
     ASSERT_TRUE(read_file_maybe_gzip(game_log, text, error)) << error;
     Game_Log log;
     ASSERT_TRUE(read_game_log(text, log, error)) << error;
+    // As the real server's: the first show follows the first play mode, and every show lists all
+    // 22 players (those not on the field with state 0).
+    const std::size_t first_show = text.find("\n(show ");
+    ASSERT_NE(first_show, std::string::npos);
+    EXPECT_EQ(text.find("\n(show 1 "), first_show);
+    EXPECT_LT(text.find("\n(playmode 1 "), first_show);
+    for (std::size_t at = first_show; at != std::string::npos; at = text.find("\n(show ", at + 1)) {
+        const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        int players = 0;
+        int absent = 0;
+        for (std::size_t k = line.find(" ((l "); k != std::string::npos; k = line.find(" ((", k + 1)) {
+            if (line.compare(k, 5, " ((l ") == 0 || line.compare(k, 5, " ((r ") == 0) {
+                ++players;
+                absent += line.find(") 0 0x0 ", k) == line.find(')', k) ? 1 : 0;
+            }
+        }
+        ASSERT_EQ(players, 22) << line.substr(0, 80);
+        ASSERT_EQ(absent, 16) << line.substr(0, 80);
+    }
     const Match_Report b = analyse_match(game_log_record(log));
     std::remove(session.c_str());
     std::remove(game_log.c_str());
