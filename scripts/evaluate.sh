@@ -42,6 +42,32 @@ udp_port_bound() {
   grep -q "^ *[0-9]*: [0-9A-F]*:$(printf '%04X' "$1") " /proc/net/udp /proc/net/udp6 2>/dev/null
 }
 
+# Waits up to 5 s for a child process to end, then kills it.
+stopped() {
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
+# Stops what is left of the opponents' process groups of the matches in DIR (each match stops its
+# own; this is for a match that was killed before it could).
+stop_opponents() {
+  local file pgid
+  for file in "$1"/match-*/opponent.pgid; do
+    [ -s "$file" ] || continue
+    pgid=$(cat "$file")
+    if kill -0 -- "-$pgid" 2>/dev/null; then
+      kill -TERM -- "-$pgid" 2>/dev/null
+      sleep 1
+      kill -KILL -- "-$pgid" 2>/dev/null
+    fi
+    rm -f "$file"
+  done
+}
+
 # One match (run by GNU parallel): --one-match SEED SETTINGS, SETTINGS the evaluation's settings
 # (declare -p of the variables below, base64-encoded so that they pass any shell unchanged).
 # Prints one line: the figures of the match (see match_figures) or "match SEED: unfinished: WHY".
@@ -78,6 +104,7 @@ one_match() {
       done
       kill -KILL -- "-$opponent_pgid" 2>/dev/null
       opponent_pgid=
+      rm -f "$base/opponent.pgid"
     fi
     if [ -n "$opponent_pid" ]; then
       kill -KILL "$opponent_pid" 2>/dev/null
@@ -92,10 +119,9 @@ one_match() {
       kill -TERM "$pid" 2>/dev/null
     done
     [ -n "$server_pid" ] && kill -INT "$server_pid" 2>/dev/null
-    for pid in "${launchers[@]}"; do
-      wait "$pid" 2>/dev/null
+    for pid in "${launchers[@]}" $server_pid; do
+      stopped "$pid"
     done
-    [ -n "$server_pid" ] && wait "$server_pid" 2>/dev/null
     stop_opponent
     launchers=()
     server_pid=
@@ -587,6 +613,7 @@ on_interrupt() {
   echo "interrupted: stopping every match"
   kill -TERM "$parallel_pid" 2>/dev/null
   wait "$parallel_pid" 2>/dev/null
+  stop_opponents "$out"
   kill "$tail_pid" 2>/dev/null
   wait "$tail_pid" 2>/dev/null
   echo "the results so far: $results"
@@ -597,6 +624,7 @@ wait "$parallel_pid"
 status=$?
 wait "$tail_pid"
 trap - INT TERM HUP
+stop_opponents "$out"
 cat "$out/parallel.err" >&2
 if [ "$status" -gt 100 ]; then
   # parallel itself was stopped (a Ctrl-C that reached it first): the matches were stopped too.
