@@ -285,6 +285,12 @@ one_match() {
   fi
   local figures
   figures=$(match_figures "$seed" "$base" "${order[0]}" "$cycles" "$players")
+  # A real server that stopped early says why last (e.g. "Waiting too long for clients! Exiting").
+  if [ -n "$server" ] && [[ "$figures" == *"the game log ends at cycle"* ]]; then
+    local said
+    said=$(grep -v -e '^$' -e 'configuration file' "$base/server.err" | tail -n 1 | tr ',' ' ')
+    [ -n "$said" ] && figures+=" (the server: $said)"
+  fi
   if [ ${#problems[@]} -gt 0 ]; then
     case "$figures" in
       *": unfinished: "*) problems+=("${figures#*: unfinished: }") ;;
