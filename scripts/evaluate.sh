@@ -145,7 +145,7 @@ one_match() {
     done
     if [ -z "$port" ]; then
       stop_match
-      echo "match $seed: unfinished: the practice field did not start: $(head -c 200 "$base/field.err" | tr '\n,' '  ')"
+      echo "match $seed: unfinished: the practice field did not start: $(head -n 1 "$base/field.err" | head -c 200 | tr ',' ' ')"
       return 1
     fi
     coach_port=$((port + 1))
@@ -185,7 +185,7 @@ one_match() {
       server_pid=
     done
     if [ -z "$port" ]; then
-      echo "match $seed: unfinished: the server did not start: $(tail -c 200 "$base/server.err" | tr '\n,' '  ')"
+      echo "match $seed: unfinished: the server did not start: $(tail -n 1 "$base/server.err" | head -c 200 | tr ',' ' ')"
       return 1
     fi
     coach_port=$((port + 1))
