@@ -499,6 +499,33 @@ Match_Record game_log_record(const Game_Log& log)
             }
         }
     }
+    // Cards: the state bits 0x40000 (yellow) and 0x80000 (red) stay set from the card on. A
+    // second yellow clears the yellow bit and sets the red one; the referee then says both words.
+    constexpr unsigned YELLOW = 0x40000u;
+    constexpr unsigned RED = 0x80000u;
+    std::vector<std::pair<int, std::string>> cards;
+    std::array<unsigned, 22> card_bits{};
+    for (const Game_Log_Show& show : log.shows) {
+        for (std::size_t s = 0; s < show.players.size(); ++s) {
+            const Game_Log_Player& p = show.players[s];
+            if (!p.present) {
+                continue;
+            }
+            const unsigned had = card_bits[s];
+            const unsigned has = p.flags & (YELLOW | RED);
+            const std::string who = std::string(s < 11 ? "_l_" : "_r_") + std::to_string(s % 11 + 1);
+            if ((has & YELLOW) != 0 && (had & (YELLOW | RED)) == 0) {
+                cards.emplace_back(show.time, "yellow_card" + who);
+            }
+            if ((has & RED) != 0 && (had & RED) == 0) {
+                if ((had & YELLOW) != 0) {
+                    cards.emplace_back(show.time, "yellow_card" + who);
+                }
+                cards.emplace_back(show.time, "red_card" + who);
+            }
+            card_bits[s] = has | (had & RED);
+        }
+    }
     // The referee's words; a goal carries the new score of the side that scored.
     for (const auto& playmode : log.playmodes) {
         const int time = playmode.first;
@@ -528,6 +555,12 @@ Match_Record game_log_record(const Game_Log& log)
             when = std::max(time - 1, rec.referee.empty() ? time - 1 : rec.referee.back().first);
         }
         rec.referee.emplace_back(when, word);
+    }
+    // A card is said after the call of its foul (the play mode of the same cycle).
+    for (const auto& card : cards) {
+        const auto after = std::upper_bound(rec.referee.begin(), rec.referee.end(), card.first,
+                                            [](int t, const std::pair<int, std::string>& w) { return t < w.first; });
+        rec.referee.insert(after, card);
     }
 
     for (std::size_t s = 0; s < players.size(); ++s) {

@@ -164,7 +164,12 @@ while [ "$alive" -gt 0 ]; do
   wait -n -p done_pid "${running[@]}"
   st=$?
   if [ -z "${done_pid:-}" ]; then
-    continue  # a signal interrupted the wait
+    # A signal interrupted the wait, or the players it waited for ended while the trap ran:
+    # bash then knows them no more ("no such job") and wait -n returns at once. Note those that
+    # ended, and do not spin.
+    reap_ended 2>/dev/null
+    sleep 0.05
+    continue
   fi
   for i in "${!pids[@]}"; do
     if [ "${pids[$i]}" = "$done_pid" ]; then

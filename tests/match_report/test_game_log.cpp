@@ -291,6 +291,37 @@ TEST(RealGameLogs, KnownFigures)
     EXPECT_EQ(s.calls.at("free_kick_fault_r"), 1);
 }
 
+// Cards come from the players' state bits, as the referee's words after the call of the foul:
+// a yellow card, a red one straight away, and a second yellow (the yellow bit gives way to the
+// red one: both words); a bit that stays set is no new card.
+TEST(GameLogRecord, CardsFromStateBits)
+{
+    const auto show = [](int time, unsigned l2, unsigned r3) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "(show %d ((b) 0 0 0 0) ((l 2) 0 0x%x -10 0 0 0 0 0 (s 8000 1 1 130600) (c 0 0 0 0 0 0 0 0 0 0 0 0)) "
+                      "((r 3) 0 0x%x 10 0 0 0 0 0 (s 8000 1 1 130600) (c 0 0 0 0 0 0 0 0 0 0 0 0)))\n",
+                      time, l2, r3);
+        return std::string(text);
+    };
+    const std::string text = "ULG6\n(playmode 1 play_on)\n" + show(1, 0x1, 0x1) + "(playmode 2 foul_charge_l)\n" +
+                             show(2, 0x40001, 0x1) + "(playmode 3 free_kick_r)\n" + show(3, 0x40001, 0x1) +
+                             "(playmode 4 play_on)\n" + show(4, 0x40001, 0x1) + show(5, 0x40001, 0x80001) +
+                             show(6, 0x80001, 0x80001) + show(7, 0x80001, 0x80001);
+    Game_Log log;
+    std::string error;
+    ASSERT_TRUE(read_game_log(text, log, error)) << error;
+    const Match_Record rec = game_log_record(log);
+    const std::vector<std::pair<int, std::string>> words = {
+        {1, "play_on"},        {2, "foul_charge_l"},  {2, "yellow_card_l_2"}, {3, "free_kick_r"},
+        {4, "play_on"},        {5, "red_card_r_3"},   {6, "yellow_card_l_2"}, {6, "red_card_l_2"},
+    };
+    EXPECT_EQ(rec.referee, words);
+    const Match_Report r = analyse_match(rec);
+    EXPECT_EQ(r.calls, (std::map<std::string, int>{
+                           {"foul_charge_l", 1}, {"red_card_l_2", 1}, {"red_card_r_3", 1}, {"yellow_card_l_2", 2}}));
+}
+
 // Damaged logs: each gives an error naming what is wrong, never a crash.
 TEST(GameLogReader, DamagedLogs)
 {

@@ -44,7 +44,7 @@ std::string program_path(const std::string& name)
     return std::string(MIRL_BIN_DIR) + "/" + name;
 }
 
-Child_Process::Child_Process(const std::string& path, const std::vector<std::string>& args)
+Child_Process::Child_Process(const std::string& path, const std::vector<std::string>& args, bool own_group)
     : out_path_(temp_path("out")), err_path_(temp_path("err"))
 {
     // Everything the child needs is made before the fork: in a process with other threads (a
@@ -62,7 +62,15 @@ Child_Process::Child_Process(const std::string& path, const std::vector<std::str
     if (pid_ < 0) {
         throw std::runtime_error("fork");
     }
+    if (own_group && pid_ > 0) {
+        // Both sides set the group, so that it stands before either goes on.
+        ::setpgid(pid_, pid_);
+        own_group_ = true;
+    }
     if (pid_ == 0) {
+        if (own_group) {
+            ::setpgid(0, 0);
+        }
         const int out = ::open(out_path_.c_str(), O_WRONLY | O_TRUNC);
         const int err = ::open(err_path_.c_str(), O_WRONLY | O_TRUNC);
         ::dup2(out, 1);
@@ -75,7 +83,7 @@ Child_Process::Child_Process(const std::string& path, const std::vector<std::str
 Child_Process::~Child_Process()
 {
     if (pid_ > 0 && !exited_) {
-        ::kill(pid_, SIGKILL);
+        ::kill(own_group_ ? -pid_ : pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
     ::unlink(out_path_.c_str());
@@ -86,6 +94,13 @@ void Child_Process::signal(int sig) const
 {
     if (pid_ > 0 && !exited_) {
         ::kill(pid_, sig);
+    }
+}
+
+void Child_Process::signal_group(int sig) const
+{
+    if (pid_ > 0 && !exited_) {
+        ::kill(-pid_, sig);
     }
 }
 
@@ -106,7 +121,7 @@ bool Child_Process::wait(int timeout_ms)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ::kill(pid_, SIGKILL);
+    ::kill(own_group_ ? -pid_ : pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
     exited_ = true;
     exit_status_ = -1;
