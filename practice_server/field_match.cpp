@@ -439,7 +439,7 @@ std::vector<Field_Message> Field_Match::step()
     } else {
         const bool two_teams = !state_.team_names[0].empty() && !state_.team_names[1].empty();
         const bool half_time_break = state_.mode.kind == Mode_Kind::Before_Kick_Off && state_.half == 2;
-        Field_Physics::step(state_, physics_random_);
+        Field_Physics::step(state_, physics_random_, shuffled_slots());
         Field_Referee::after_step(state_, times_, two_teams, physics_random_);
         // The second half's kick-off, a kick-off wait after half time.
         if (half_time_break && state_.mode.kind == Mode_Kind::Before_Kick_Off &&

@@ -309,7 +309,16 @@ void move_objects(Field_State& s, Field_Random& random)
     }
 }
 
-void resolve_collisions(Field_State& s)
+Player_Order slot_order()
+{
+    Player_Order order{};
+    for (int i = 0; i < FIELD_PLAYERS; ++i) {
+        order[i] = i;
+    }
+    return order;
+}
+
+void resolve_collisions(Field_State& s, const Player_Order& order)
 {
     constexpr double ball_gap = PLAYER_SIZE + BALL_SIZE;
     constexpr double player_gap = 2.0 * PLAYER_SIZE;
@@ -320,7 +329,8 @@ void resolve_collisions(Field_State& s)
     s.ball_collisions = {};
     for (int round = 0; round < 5; ++round) {
         bool any = false;
-        for (int i = 0; i < FIELD_PLAYERS; ++i) {
+        for (int a = 0; a < FIELD_PLAYERS; ++a) {
+            const int i = order[a];
             Field_Player& p = s.players[i];
             if (!p.playing() || (s.ball_held && s.holder_slot == i)) {
                 continue;
@@ -341,7 +351,8 @@ void resolve_collisions(Field_State& s)
                     p.pos += u * need;
                 }
             }
-            for (int j = i + 1; j < FIELD_PLAYERS; ++j) {
+            for (int b = a + 1; b < FIELD_PLAYERS; ++b) {
+                const int j = order[b];
                 Field_Player& q = s.players[j];
                 if (!q.playing()) {
                     continue;
@@ -386,12 +397,12 @@ void recover_stamina(Field_Player& p)
     p.capacity -= gained;
 }
 
-void step(Field_State& s, Field_Random& random)
+void step(Field_State& s, Field_Random& random, const Player_Order& order)
 {
     apply_stored_commands(s);
     move_objects(s, random);
     if (s.mode.kind != Mode_Kind::Before_Kick_Off) {
-        resolve_collisions(s);
+        resolve_collisions(s, order);
     }
     for (Field_Player& p : s.players) {
         if (p.present) {

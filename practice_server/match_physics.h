@@ -2,6 +2,8 @@
 // (stored dashes, movement with noise, collisions, stamina), with the real server's default values.
 #pragma once
 
+#include <array>
+
 #include "practice_server/match_field.h"
 
 namespace Field_Physics {
@@ -81,11 +83,15 @@ bool tackle(Field_State& s, Field_Player& p, double power, Field_Random& random)
 void apply_stored_commands(Field_State& s);
 // Moves every object by one step (velocity, noise, position, decay); nothing moves before kick-off.
 void move_objects(Field_State& s, Field_Random& random);
-// Pushes overlapping ball and players apart (each collided velocity x -0.1, once per step).
-void resolve_collisions(Field_State& s);
+// The order in which the players' collisions are resolved: slot order unless a step draws one.
+using Player_Order = std::array<int, FIELD_PLAYERS>;
+Player_Order slot_order();
+// Pushes overlapping ball and players apart (each collided velocity x -0.1, once per step),
+// taking the players in `order`.
+void resolve_collisions(Field_State& s, const Player_Order& order = slot_order());
 // Stamina recovery (taken from the half's capacity) and the effort and recovery rules.
 void recover_stamina(Field_Player& p);
-// The physical part of a step: stored commands, movement, collisions, stamina.
-void step(Field_State& s, Field_Random& random);
+// The physical part of a step: stored commands, movement, collisions (players in `order`), stamina.
+void step(Field_State& s, Field_Random& random, const Player_Order& order = slot_order());
 
 }  // namespace Field_Physics
