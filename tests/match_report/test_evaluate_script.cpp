@@ -216,13 +216,14 @@ void expect_nothing_left(const std::string& dir, int matches)
     }
 }
 
-// Four matches of 600 cycles at 40 ms, two at a time (the real cycle is 100 ms; 40 ms keeps the
-// test near a minute): a line per match, team Right on the left side of the field in the even
-// ones, the summary, and nothing left running.
+// Four matches of 600 cycles in the synchronous mode, two at a time (the field steps as soon as
+// every player is done, and waits 40 ms a step before the kick-off): a line per match with the
+// same figures as in real time, team Right on the left side of the field in the even ones, the
+// summary, and nothing left running.
 TEST(EvaluateScript, FourMatchesTwoAtATime)
 {
     const std::string dir = ::testing::TempDir() + "mirl_evaluate_" + std::to_string(::getpid());
-    Child_Process p("/bin/bash", {SCRIPT, "--matches", "4", "--jobs", "2", "--cycles", "600", "--step-ms", "40", "--out", dir});
+    Child_Process p("/bin/bash", {SCRIPT, "--matches", "4", "--jobs", "2", "--cycles", "600", "--step-ms", "40", "--synch", "--out", dir});
     ASSERT_TRUE(p.wait(280000));
     EXPECT_EQ(p.exit_status(), 0) << p.out() << p.err();
     std::istringstream out(p.out());
