@@ -278,6 +278,10 @@ Match_Record session_record(const Session_Log& log)
     // kick out of reach or of a second body command does not raise it).
     std::map<std::string, int> kicks_counted;
     std::map<std::string, std::optional<Match_Record::Touch>> pending;
+    // The reach of each player type (from its "(player_type ID SPEED STAMINA DECAY INERTIA DASH SIZE
+    // MARGIN ...)") and each player's type (every player starts with type 0).
+    std::map<int, double> reach_of_type;
+    std::array<int, 22> type_of{};
     for (const Session_Entry& e : log.entries()) {
         const auto info = tags.find(e.tag);
         if (info == tags.end() || e.truth) {
@@ -286,6 +290,17 @@ Match_Record session_record(const Session_Log& log)
         const std::string text = Session_Log::until_nul(e.text);
         if (e.from_server) {
             int cycle = 0;
+            int id = 0;
+            int number = 0;
+            double values[7] = {};
+            if (std::sscanf(text.c_str(), "(player_type %d %lf %lf %lf %lf %lf %lf %lf", &id, &values[0], &values[1],
+                            &values[2], &values[3], &values[4], &values[5], &values[6]) == 8) {
+                reach_of_type[id] = values[5] + 0.085 + values[6];
+            } else if (std::sscanf(text.c_str(), "(change_player_type %d %d)", &number, &id) == 2 && number >= 1 &&
+                       number <= 11) {
+                // A team-mate's new type (an opponent's comes without it).
+                type_of[static_cast<std::size_t>(slot_of(info->second.side, number))] = id;
+            }
             if (std::sscanf(text.c_str(), "(sense_body %d", &cycle) == 1) {
                 cycle_of[e.tag] = cycle;
                 ++steps_of[e.tag];
@@ -331,7 +346,9 @@ Match_Record session_record(const Session_Log& log)
         const int slot = slot_of(info->second.side, info->second.number);
         const Truth_Cycle::Player& p = t->second->players[static_cast<std::size_t>(slot)];
         const Report_Point ball = t->second->ball;
-        if (!p.present || std::hypot(p.pos.x - ball.x, p.pos.y - ball.y) > REPORT_KICKABLE) {
+        const auto reach = reach_of_type.find(type_of[static_cast<std::size_t>(slot)]);
+        const double kickable = reach != reach_of_type.end() ? reach->second : REPORT_KICKABLE;
+        if (!p.present || std::hypot(p.pos.x - ball.x, p.pos.y - ball.y) > kickable + 1e-9) {
             continue;
         }
         pending[e.tag] = Match_Record::Touch{cycle->second, info->second.side, info->second.number, true};
@@ -350,7 +367,8 @@ Match_Record session_record(const Session_Log& log)
     std::stable_sort(rec.touches.begin(), rec.touches.end(),
                      [](const Match_Record::Touch& a, const Match_Record::Touch& b) { return a.cycle < b.cycle; });
     for (const auto& [tag, info] : tags) {
-        rec.players.push_back({tag, info.side, info.number, info.goalie, steps_of[tag], body_cycles_of[tag]});
+        rec.players.push_back({tag, info.side, info.number, info.goalie, steps_of[tag], body_cycles_of[tag],
+                               type_of[static_cast<std::size_t>(slot_of(info.side, info.number))]});
     }
     return rec;
 }
@@ -564,6 +582,7 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
         p.goalie = info.goalie;
         p.cycles = info.cycles;
         p.body_cycles = info.body_cycles;
+        p.type = info.type;
         const auto slot = static_cast<std::size_t>(slot_of(info.side, info.number));
         const Truth_Cycle::Player* previous = nullptr;
         double sx = 0.0, sy = 0.0;
@@ -673,14 +692,15 @@ void print_match_report(const Match_Report& r, std::ostream& out)
         }
     }
     out << "Players (body: share of cycles with a body command; distance run in m; stamina at the end;\n"
-           "         mean and final position in the server's frame):\n";
-    std::snprintf(line, sizeof line, "  %-5s %-12s %3s %6s %9s %8s %15s %15s\n", "tag", "team", "no", "body", "distance",
-                  "stamina", "mean position", "final position");
+           "         mean and final position in the server's frame; player type at the end):\n";
+    std::snprintf(line, sizeof line, "  %-5s %-12s %3s %6s %9s %8s %15s %15s %5s\n", "tag", "team", "no", "body",
+                  "distance", "stamina", "mean position", "final position", "type");
     out << line;
     for (const Report_Player& p : r.players) {
-        std::snprintf(line, sizeof line, "  %-5s %-12s %2d%s %5.1f%% %9.1f %8.0f  (%5.1f, %5.1f)  (%5.1f, %5.1f)\n",
+        const std::string type = p.type >= 0 ? std::to_string(p.type) : std::string("-");
+        std::snprintf(line, sizeof line, "  %-5s %-12s %2d%s %5.1f%% %9.1f %8.0f  (%5.1f, %5.1f)  (%5.1f, %5.1f) %5s\n",
                       p.tag.c_str(), name(p.side).c_str(), p.number, p.goalie ? "g" : " ", 100.0 * p.body_share(),
-                      p.distance, p.stamina, p.mean_pos.x, p.mean_pos.y, p.final_pos.x, p.final_pos.y);
+                      p.distance, p.stamina, p.mean_pos.x, p.mean_pos.y, p.final_pos.x, p.final_pos.y, type.c_str());
         out << line;
     }
     out << "Stamina and capacity at the end of each half (- where the half was not played to its end or\n"

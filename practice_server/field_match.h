@@ -30,6 +30,14 @@ struct Field_Message {
     std::string text;
 };
 
+// What a coach's "(change_player_type N T)" did: the reply to the coach ("(ok change_player_type N
+// T)", or the server's warning or error) and the announcements to the players.
+struct Type_Change {
+    bool ok = false;
+    std::string reply;
+    std::vector<Field_Message> messages;
+};
+
 struct Registration {
     int slot = -1;        // the player's slot, -1 when refused
     std::string reply;    // "(init l 3 before_kick_off)", "(reconnect l play_on)" or an error text
@@ -48,6 +56,24 @@ public:
     std::vector<Field_Message> receive(int slot, std::string_view datagram);
     // The player in `slot` said bye or vanished for good: it leaves the field.
     void remove_player(int slot);
+
+    // The texts a player gets right after "(init ...)": server_param, player_param and the 18
+    // player_type messages of this match's types.
+    std::vector<std::string> parameter_messages() const;
+    const Player_Types::Table& player_types() const { return state_.player_types; }
+
+    // The first kick-off's assignment of types, as the match does it at its first kick-off (time 0),
+    // for each team with players: the goalkeeper first (else number 1), then by number, each player
+    // keeps the type a coach gave him while no other player of his team has it, or else gets the
+    // lowest type that nobody of his team has (so without a coach: goalkeeper 0, numbers 2..11 types
+    // 1..10). Every change is announced as "(change_player_type N T)" to the player's team-mates and
+    // "(change_player_type N)" to the opponents; the texts are returned.
+    std::vector<Field_Message> assign_player_types();
+    // A coach's "(change_player_type N T)" for his side, with the real server's checks (not in
+    // play_on, at most 3 changes after the first kick-off, a type not yet used up, a registered
+    // player, one player of a type on the field): the player gets the type at once with stamina,
+    // recovery, effort and capacity restored, and the change is announced.
+    Type_Change change_player_type(Field_Side side, int number, int type);
 
     // One cycle: the body commands received since the last step, carried out one player after
     // another in a random order drawn anew each step (so that neither side is served first when
@@ -81,8 +107,13 @@ public:
     std::vector<std::string> summary() const;
 
 private:
-    void start_match();
-    void maybe_start();
+    void start_match(std::vector<Field_Message>& out);
+    void maybe_start(std::vector<Field_Message>& out);
+    // Gives the player in `slot` a type (restoring his stamina when `restore`), counts it for his
+    // team and announces it.
+    void give_type(int slot, int type, bool restore, std::vector<Field_Message>& out);
+    void assign_types(bool restore, std::vector<Field_Message>& out);
+    void announce_type(int slot, std::vector<Field_Message>& out) const;
     void apply_scene_player(Field_Player& p) const;
     void carry_out(int slot, const Field_Command& c, std::vector<Field_Message>& out);
     void carry_out_body(int slot, const Field_Command& c, std::vector<Field_Message>& out);
