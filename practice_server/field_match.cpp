@@ -599,7 +599,7 @@ std::vector<Field_Message> Field_Match::step()
         for (Field_Player& p : state_.players) {
             p.dash_pending = false;
         }
-        Field_Physics::apply_stored_commands(state_);
+        Field_Physics::apply_stored_commands(state_, physics_random_);
         state_.ball.acc = {};
         if (state_.mode.kind == Mode_Kind::Before_Kick_Off) {
             Field_Referee::keep_in_own_half(state_, physics_random_);

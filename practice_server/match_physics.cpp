@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 double normalize_degrees(double a)
 {
@@ -268,7 +269,7 @@ bool tackle(Field_State& s, Field_Player& p, double power, Field_Random& random)
     return true;
 }
 
-void apply_stored_commands(Field_State& s)
+void apply_stored_commands(Field_State& s, Field_Random& random)
 {
     for (Field_Player& p : s.players) {
         if (!p.present) {
@@ -282,10 +283,26 @@ void apply_stored_commands(Field_State& s)
             continue;
         }
         p.dash_pending = false;
-        const double power = std::min(p.dash_power, p.stamina + p.type.extra_stamina);
-        p.stamina = std::max(0.0, p.stamina - power);
-        const double a = p.effort * power * dash_direction_factor(p.dash_direction) * p.type.dash_power_rate;
-        p.acc += Field_Vector::polar(a, p.body + p.dash_direction);
+        const double power = p.dash_power;
+        const double spent = std::min(power, p.stamina + p.type.extra_stamina);
+        if (spent < 1e-5) {
+            continue;
+        }
+        // The dash drives both legs with the power; each leg spends half of what the dash may
+        // spend. The server splits a cut spending between the legs as below, so that with too
+        // little stamina the right leg pushes harder than the left one and the body turns.
+        const double left = spent / 2.0;
+        const double right = spent * (power / 2.0) / (left + power / 2.0);
+        const double rate = p.effort * dash_direction_factor(p.dash_direction) * p.type.dash_power_rate;
+        const double left_acc = rate * std::min(2.0 * left, 100.0);
+        const double right_acc = rate * std::min(2.0 * right, 100.0);
+        p.acc += Field_Vector::polar((left_acc + right_acc) / 2.0, p.body + p.dash_direction);
+        const double along = (left_acc - right_acc) * std::cos(p.dash_direction * std::numbers::pi / 180.0);
+        if (std::fabs(along) > 1e-12) {
+            const double omega = along / (2.0 * p.type.player_size) * 180.0 / std::numbers::pi;
+            p.body = normalize_degrees(p.body + omega * (1.0 + random.noise_uniform(-PLAYER_RAND, PLAYER_RAND)));
+        }
+        p.stamina = std::max(0.0, p.stamina - spent);
     }
 }
 
@@ -403,7 +420,7 @@ void recover_stamina(Field_Player& p)
 
 void step(Field_State& s, Field_Random& random)
 {
-    apply_stored_commands(s);
+    apply_stored_commands(s, random);
     move_objects(s, random);
     if (s.mode.kind != Mode_Kind::Before_Kick_Off) {
         resolve_collisions(s);

@@ -78,7 +78,12 @@ bool tackle(Field_State& s, Field_Player& p, double power, Field_Random& random)
 
 // Applies each player's stored turn, neck turn and dash (acceleration and stamina: the dash costs
 // its power, up to the type's extra stamina more than the stamina left, which never falls below 0).
-void apply_stored_commands(Field_State& s);
+// A dash that costs less than its power (too little stamina) is split unevenly between the legs as
+// the real server splits it: the acceleration is effort x dash_power_rate x direction factor x the
+// mean of the legs' powers C and 2CP / (C + P) (P the power, C the cost), and the body turns by the
+// difference of the legs' pushes along it over the player's width, (C - 2CP / (C + P)) x rate x
+// cos(direction) / (2 x player_size) radians (times 1 + the turn noise).
+void apply_stored_commands(Field_State& s, Field_Random& random);
 // Moves every object by one step (velocity, noise, position, decay); nothing moves before kick-off.
 void move_objects(Field_State& s, Field_Random& random);
 // Pushes overlapping ball and players apart (each collided velocity x -0.1, once per step).

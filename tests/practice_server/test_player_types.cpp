@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -483,9 +484,11 @@ TEST(PlayerTypes, KickAtTheEdgeOfTheKickableArea)
     }
 }
 
-// A dash of 100 with 30 stamina left spends 30 + extra_stamina (at most 100) and takes stamina to 0;
-// the step's recovery then lowers recovery and effort (not below effort_min) and gains recovery x
-// stamina_inc_max.
+// A dash of 100 with 30 stamina left spends C = 30 + extra_stamina (at most 100) and takes stamina
+// to 0. The real server splits a cut spending unevenly between the legs (measured against it: the
+// left leg pushes with C, the right one with 2 x 100 x C / (C + 100)): the player accelerates by
+// the mean and turns by their difference over his width. The step's recovery then lowers recovery
+// and effort (not below effort_min) and gains recovery x stamina_inc_max.
 TEST(PlayerTypes, ExtraStaminaAndRecoveryPerType)
 {
     for (const int id : {0, 1, 2, 3, 4, 5}) {
@@ -499,8 +502,12 @@ TEST(PlayerTypes, ExtraStaminaAndRecoveryPerType)
         p.effort = t.effort_min + 0.002;
         f.command(Field_Side::Left, 2, "(dash 100)");
         f.step();
-        const double power = std::min(100.0, 30.0 + t.extra_stamina);
-        EXPECT_NEAR(p.pos.x, power * t.dash_power_rate * (t.effort_min + 0.002), EXACT);
+        const double spent = std::min(100.0, 30.0 + t.extra_stamina);
+        const double right = 2.0 * 100.0 * spent / (spent + 100.0);
+        const double rate = t.dash_power_rate * (t.effort_min + 0.002);
+        EXPECT_NEAR(p.pos.x, rate * (spent + right) / 2.0, EXACT);
+        EXPECT_NEAR(p.pos.y, 0.0, EXACT);
+        EXPECT_NEAR(p.body, rate * (spent - right) / (2.0 * t.player_size) * 180.0 / std::numbers::pi, EXACT);
         EXPECT_NEAR(p.recovery, 0.998, EXACT);
         EXPECT_NEAR(p.effort, t.effort_min, EXACT);
         EXPECT_NEAR(p.stamina, 0.998 * t.stamina_inc_max, EXACT);
