@@ -206,6 +206,41 @@ int Match_Report::shots() const
     return static_cast<int>(std::count_if(kicks.begin(), kicks.end(), [](const Report_Kick& k) { return k.shot; }));
 }
 
+namespace {
+
+// The truth of one full-state text; false when it is none.
+bool truth_of_fullstate(const std::string& text, Truth_Cycle& c)
+{
+    int time = 0;
+    if (text.compare(0, 11, "(fullstate ") != 0 || std::sscanf(text.c_str(), "(fullstate %d", &time) != 1) {
+        return false;
+    }
+    Sensor_Message m;
+    // Side 1 (left) keeps the server's frame: teammates are the left team, opponents the right.
+    if (!parse_fullstate(text, 1, 0, m) || !m.fullstate) {
+        return false;
+    }
+    c = Truth_Cycle{};
+    c.time = time;
+    read_mode_and_score(text, c);
+    c.ball = {m.fullstate->ball_position.x(), m.fullstate->ball_position.y()};
+    c.ball_vel = {m.fullstate->ball_velocity.x(), m.fullstate->ball_velocity.y()};
+    for (int side = 0; side < 2; ++side) {
+        const auto& team = side == 0 ? m.fullstate->teammates : m.fullstate->opponents;
+        for (int n = 1; n <= 11; ++n) {
+            const Full_State_Player& fp = team[static_cast<std::size_t>(n - 1)];
+            Truth_Cycle::Player& p = c.players[static_cast<std::size_t>(slot_of(side, n))];
+            p.present = fp.known;
+            p.pos = {fp.position.x(), fp.position.y()};
+            p.body = fp.body_direction.degree();
+            p.stamina = fp.seventh_value;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<Truth_Cycle> session_truth(const Session_Log& log)
 {
     std::map<int, Truth_Cycle> cycles;
@@ -213,33 +248,11 @@ std::vector<Truth_Cycle> session_truth(const Session_Log& log)
         if (!e.from_server || e.text.compare(0, 11, "(fullstate ") != 0) {
             continue;
         }
-        const std::string text = Session_Log::until_nul(e.text);
-        int time = 0;
-        if (std::sscanf(text.c_str(), "(fullstate %d", &time) != 1) {
-            continue;
-        }
-        Sensor_Message m;
-        // Side 1 (left) keeps the server's frame: teammates are the left team, opponents the right.
-        if (!parse_fullstate(text, 1, 0, m) || !m.fullstate) {
-            continue;
-        }
         Truth_Cycle c;
-        c.time = time;
-        read_mode_and_score(text, c);
-        c.ball = {m.fullstate->ball_position.x(), m.fullstate->ball_position.y()};
-        c.ball_vel = {m.fullstate->ball_velocity.x(), m.fullstate->ball_velocity.y()};
-        for (int side = 0; side < 2; ++side) {
-            const auto& team = side == 0 ? m.fullstate->teammates : m.fullstate->opponents;
-            for (int n = 1; n <= 11; ++n) {
-                const Full_State_Player& fp = team[static_cast<std::size_t>(n - 1)];
-                Truth_Cycle::Player& p = c.players[static_cast<std::size_t>(slot_of(side, n))];
-                p.present = fp.known;
-                p.pos = {fp.position.x(), fp.position.y()};
-                p.body = fp.body_direction.degree();
-                p.stamina = fp.seventh_value;
-            }
+        if (truth_of_fullstate(Session_Log::until_nul(e.text), c)) {
+            const int time = c.time;
+            cycles[time] = std::move(c);
         }
-        cycles[time] = std::move(c);
     }
     std::vector<Truth_Cycle> out;
     out.reserve(cycles.size());
@@ -282,12 +295,25 @@ Match_Record session_record(const Session_Log& log)
     // MARGIN ...)") and each player's type (every player starts with type 0).
     std::map<int, double> reach_of_type;
     std::array<int, 22> type_of{};
+    // The latest full state each player had (sent or recorded as its truth): the field it acted
+    // on. While the clock stands it may differ from the cycle's last one (a kick that was called a
+    // fault is judged by the mode before the call).
+    std::map<std::string, Truth_Cycle> latest;
     for (const Session_Entry& e : log.entries()) {
         const auto info = tags.find(e.tag);
-        if (info == tags.end() || e.truth) {
+        if (info == tags.end()) {
             continue;
         }
         const std::string text = Session_Log::until_nul(e.text);
+        if (e.from_server && text.compare(0, 11, "(fullstate ") == 0) {
+            Truth_Cycle c;
+            if (truth_of_fullstate(text, c)) {
+                latest[e.tag] = std::move(c);
+            }
+        }
+        if (e.truth) {
+            continue;
+        }
         if (e.from_server) {
             int cycle = 0;
             int id = 0;
@@ -339,13 +365,15 @@ Match_Record session_record(const Session_Log& log)
         }
         body_sent[e.tag] = steps_of[e.tag];
         ++body_cycles_of[e.tag];
+        const auto own = latest.find(e.tag);
         const auto t = at.find(cycle->second);
-        if (verb != "(kick " || t == at.end() || kick_refused(t->second->mode)) {
+        const Truth_Cycle* state = own != latest.end() ? &own->second : t != at.end() ? t->second : nullptr;
+        if (verb != "(kick " || state == nullptr || kick_refused(state->mode)) {
             continue;
         }
         const int slot = slot_of(info->second.side, info->second.number);
-        const Truth_Cycle::Player& p = t->second->players[static_cast<std::size_t>(slot)];
-        const Report_Point ball = t->second->ball;
+        const Truth_Cycle::Player& p = state->players[static_cast<std::size_t>(slot)];
+        const Report_Point ball = state->ball;
         const auto reach = reach_of_type.find(type_of[static_cast<std::size_t>(slot)]);
         const double kickable = reach != reach_of_type.end() ? reach->second : REPORT_KICKABLE;
         if (!p.present || std::hypot(p.pos.x - ball.x, p.pos.y - ball.y) > kickable + 1e-9) {

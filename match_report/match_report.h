@@ -165,7 +165,8 @@ struct Match_Record {
 std::vector<Truth_Cycle> session_truth(const Session_Log& log);
 
 // The record of a session: kicks from each player's own commands (the first body command of a
-// cycle, confirmed by its kick counter and by the truth's ball within reach of the player's type),
+// cycle, confirmed by its kick counter and by the ball within reach of the player's type in the
+// latest full state the player had before it),
 // catches from the referee's goalie_catch_ball words, each player's type from the
 // "(change_player_type N T)" its team-mates heard (type 0 without one).
 Match_Record session_record(const Session_Log& log);

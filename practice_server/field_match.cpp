@@ -252,6 +252,7 @@ void Field_Match::assign_types(bool restore, std::vector<Field_Message>& out)
         auto& used = state_.type_used[side];
         count = {};
         used = {};
+
         // The goalkeeper first, then by number.
         std::vector<int> order;
         for (int n = 1; n <= FIELD_TEAM_SIZE; ++n) {
@@ -269,6 +270,9 @@ void Field_Match::assign_types(bool restore, std::vector<Field_Message>& out)
                 ++count[p.type.id];
                 ++used[p.type.id];
             }
+        }
+        if (config_.allow_mult_default_type) {
+            continue;  // every player keeps the type he has
         }
         for (const int slot : order) {
             const Field_Player& p = state_.players[slot];
@@ -308,7 +312,8 @@ Type_Change Field_Match::change_player_type(Field_Side side, int number, int typ
         r.reply = "(warning no_subs_left)";
     } else if (type < 0 || type >= Player_Types::COUNT) {
         r.reply = "(error out_of_range_player_type)";
-    } else if (state_.type_used[s][type] > 0 && state_.type_used[s][type] >= Player_Types::PT_MAX) {
+    } else if (state_.type_used[s][type] > 0 && state_.type_used[s][type] >= Player_Types::PT_MAX &&
+               !(type == 0 && config_.allow_mult_default_type)) {
         r.reply = "(warning no_left_of_that_type)";
     } else if (number < 1 || number > FIELD_TEAM_SIZE || !state_.players[player_slot(side, number)].present) {
         r.reply = "(warning no_such_player)";
@@ -318,7 +323,8 @@ Type_Change Field_Match::change_player_type(Field_Side side, int number, int typ
     }
     const int slot = player_slot(side, number);
     const Field_Player& p = state_.players[slot];
-    if (state_.type_count[s][type] >= Player_Types::PT_MAX && !(p.substituted && p.type.id == type)) {
+    if (state_.type_count[s][type] >= Player_Types::PT_MAX && !(p.substituted && p.type.id == type) &&
+        !(type == 0 && config_.allow_mult_default_type)) {
         r.reply = "(warning max_of_that_type_on_field)";
         return r;
     }

@@ -21,6 +21,9 @@ struct Field_Match_Config {
     int kick_off_wait = 100;
     std::uint64_t seed = 1;
     bool noise = true;
+    // The real server's player::allow_mult_default_type: the first kick-off gives no types (all
+    // stay type 0), and a coach may give type 0 to any number of players.
+    bool allow_mult_default_type = false;
     Field_Scene scene;  // empty: the match starts with before_kick_off and the kick-off
 };
 

@@ -182,7 +182,13 @@ std::string Game_Log_Writer::header(const Game_Log_Settings& settings, bool comp
         out += "(";
         out += name;
         out += " ";
-        out += std::strcmp(name, "random_seed") == 0 ? std::to_string(Player_Types::draw_seed(settings.seed)) : value;
+        if (std::strcmp(name, "random_seed") == 0) {
+            out += std::to_string(Player_Types::draw_seed(settings.seed));
+        } else if (std::strcmp(name, "allow_mult_default_type") == 0) {
+            out += settings.allow_mult_default_type ? "1" : "0";
+        } else {
+            out += value;
+        }
         out += ")";
     }
     out += ")\n";

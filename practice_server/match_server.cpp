@@ -70,8 +70,14 @@ Match_Server::Match_Server(Match_Server_Config config)
         }
     }
     if (!config_.game_log_file.empty() && listen_fd_ >= 0) {
-        const Game_Log_Settings settings{config_.step_ms,      config_.field.half_time, config_.field.cycles, port_,
-                                         config_.fullstate,    config_.field.seed,      match_.player_types()};
+        const Game_Log_Settings settings{config_.step_ms,
+                                         config_.field.half_time,
+                                         config_.field.cycles,
+                                         port_,
+                                         config_.fullstate,
+                                         config_.field.seed,
+                                         config_.field.allow_mult_default_type,
+                                         match_.player_types()};
         game_log_.open(config_.game_log_file, settings, error_);
     }
     start_ms_ = now_ms();

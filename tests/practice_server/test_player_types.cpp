@@ -184,7 +184,8 @@ TEST(PlayerTypes, RegistrationSendsTheMatchsTypes)
 // `goalie_at` is the registration (1-based) that asks to keep goal, 0 for none.
 struct Kick_Off_Field {
     Field_Match match;
-    explicit Kick_Off_Field(int left, int right, int goalie_at = 1) : match(config())
+    explicit Kick_Off_Field(int left, int right, int goalie_at = 1, bool allow_mult_default_type = false)
+        : match(config(allow_mult_default_type))
     {
         for (int i = 1; i <= left; ++i) {
             match.register_player(i == goalie_at ? "(init A (version 7.08) (goalie))" : "(init A (version 7.08))");
@@ -193,11 +194,12 @@ struct Kick_Off_Field {
             match.register_player(i == goalie_at ? "(init B (version 7.08) (goalie))" : "(init B (version 7.08))");
         }
     }
-    static Field_Match_Config config()
+    static Field_Match_Config config(bool allow_mult_default_type)
     {
         Field_Match_Config c;
         c.kick_off_wait = 1;
         c.noise = false;
+        c.allow_mult_default_type = allow_mult_default_type;
         return c;
     }
     // Steps until the kick-off; the texts of the step that started it.
@@ -359,6 +361,25 @@ TEST(PlayerTypes, CoachChangeAndItsChecks)
     s.time = 6000;
     EXPECT_EQ(f.match.change_player_type(Field_Side::Right, 9, 16).reply,
               "(warning cannot_sub_while_penalty_shootouts)");
+}
+
+// With the real server's allow_mult_default_type the first kick-off gives no types and announces
+// none; a coach may give type 0 to several players, other types once.
+TEST(PlayerTypes, AllowMultDefaultTypeKeepsTheDefaultBody)
+{
+    const Field_Side L = Field_Side::Left;
+    Kick_Off_Field f(11, 2, 1, true);
+    EXPECT_EQ(f.match.change_player_type(L, 3, 4).reply, "(ok change_player_type 3 4)");
+    EXPECT_EQ(f.match.change_player_type(L, 4, 4).reply, "(warning max_of_that_type_on_field)");
+    EXPECT_EQ(f.match.change_player_type(L, 5, 0).reply, "(ok change_player_type 5 0)");
+    EXPECT_EQ(f.match.change_player_type(L, 6, 0).reply, "(ok change_player_type 6 0)");
+    for (const Field_Message& m : f.kick_off()) {
+        EXPECT_EQ(m.text.rfind("(change_player_type", 0), std::string::npos) << m.text;
+    }
+    for (int n = 1; n <= 11; ++n) {
+        EXPECT_EQ(f.type(L, n), n == 3 ? 4 : 0) << n;
+    }
+    EXPECT_EQ(f.type(Field_Side::Right, 2), 0);
 }
 
 // A unit-test field starts from a scene: everybody keeps type 0 until a test gives types, as before
