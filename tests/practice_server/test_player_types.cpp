@@ -588,3 +588,159 @@ TEST(PlayerTypes, StretchedCatchArea)
 }
 
 }  // namespace
+
+namespace {
+
+// The real server's game log of one scene, run in its synchronous mode without noise (player_rand
+// and ball_rand 0, the kick noise factors 0) with player::random_seed 1797123211, and the practice
+// field's --synch --no-noise --seed 1797123211 with the same players: 11 of "A" and 11 of "B", each
+// number 1 a goalkeeper; the first kick-off gives numbers 2..11 types 1..10. A2 kicks off from the
+// edge of his reach, 30 degrees off his body; the other field players run: left ones dash 100 for
+// 10 cycles, turn 60 at speed, dash 100 for 9 more, then alternate (dash 70) and (dash 100 180)
+// until they run out of stamina and dash on extra stamina (their bodies then turn, as the real
+// server's legs push unevenly); right ones dash backwards for 8 cycles, turn -90, dash sideways
+// (dash 60 90) for 7, then alternate as well. The two logs were equal, value for value, for all 22
+// players and the ball over 299 cycles; these rows are some of the real server's.
+struct Real_Row {
+    int time;
+    char side;
+    int number;
+    double x, y, vx, vy, body, stamina, effort, recovery, capacity;
+};
+
+struct Real_Ball {
+    int time;
+    double x, y, vx, vy;
+};
+
+std::string scene_command(bool left, int n, int k)
+{
+    if (left && n == 2) {
+        return k == 0 ? "(kick 100 -90)" : "";
+    }
+    if (n == 1) {
+        return "";
+    }
+    if (left) {
+        return k < 10 ? "(dash 100)" : k == 10 ? "(turn 60)" : k < 20 ? "(dash 100)" : k % 2 == 0 ? "(dash 70)" : "(dash 100 180)";
+    }
+    return k < 8 ? "(dash 100 180)" : k == 8 ? "(turn -90)" : k < 16 ? "(dash 60 90)" : k % 2 == 0 ? "(dash 70)" : "(dash 100 180)";
+}
+
+// Six significant digits, as the log writes stamina, effort, recovery and capacity.
+double six_digits(double v)
+{
+    return v == 0.0 ? 1e-9 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 5.0) + 1e-9;
+}
+
+}  // namespace
+
+TEST(PlayerTypes, SceneAsTheRealServerPlaysIt)
+{
+    Field_Match_Config c;
+    c.seed = 1797123211;
+    c.noise = false;
+    c.kick_off_wait = 5;
+    Field_Match m(c);
+    for (const char* team : {"A", "B"}) {
+        for (int n = 1; n <= 11; ++n) {
+            m.register_player(std::string("(init ") + team + " (version 7.08)" + (n == 1 ? " (goalie))" : ")"));
+        }
+    }
+    // The kicker's reach as the players read it from the type's text.
+    std::istringstream type_1(m.parameter_messages()[3].substr(13));
+    std::vector<double> v(12);
+    for (double& x : v) {
+        type_1 >> x;
+    }
+    const double reach = v[6] + 0.085 + v[7] - 0.002;
+    const double a = 30.0 * (std::numbers::pi / 180.0);
+    char kicker[96];
+    std::snprintf(kicker, sizeof kicker, "(move %.6f %.6f)", -reach * std::cos(a), -reach * std::sin(a));
+    for (int n = 1; n <= 11; ++n) {
+        const std::string lane = std::to_string(-30 + 6 * (n - 2));
+        m.receive(player_slot(Field_Side::Left, n), n == 1 ? "(move -50 0)" : n == 2 ? kicker : "(move -40 " + lane + ")");
+        m.receive(player_slot(Field_Side::Right, n), n == 1 ? "(move -50 0)" : "(move -20 " + lane + ")");
+    }
+    for (int i = 0; i < 10 && !m.started(); ++i) {
+        m.step();
+    }
+    ASSERT_TRUE(m.started());
+
+    static const Real_Ball balls[] = {
+        {1, 0, -1.9143, 0, -1.7994},   {11, 0, -15.7514, 0, -0.9692},   {20, 0, -22.649, 0, -0.5553},
+        {150, 0, -31.9018, 0, -0.0002}, {240, 0, -31.9034, 0, 0},       {299, 0, -31.9034, 0, 0},
+    };
+    static const Real_Row rows[] = {
+        {1, 'l', 2, -0.9862, -0.5694, 0, 0, 0, 8000, 0.979514, 1, 130600},
+        {1, 'l', 3, -39.4927, -24, 0.2186, 0, 0, 7948.46, 0.935529, 1, 130552},
+        {1, 'l', 4, -39.4126, -18, 0.2556, 0, 0, 7945.55, 0.994253, 1, 130554},
+        {1, 'l', 9, -39.3848, 12, 0.2127, 0, 0, 7943.58, 0.986387, 1, 130556},
+        {1, 'r', 2, 19.6243, 30, -0.1834, 0, 0, 7948.13, 0.979514, 1, 130552},
+        {1, 'r', 5, 19.6456, 12, -0.1284, 0, 0, 7944.62, 0.83503, 1, 130555},
+        {11, 'l', 3, -31.3752, -24, 0.1656, 0, 18.642, 7533.1, 0.935529, 1, 130067},
+        {11, 'l', 4, -29.9495, -18, 0.1968, 0, 16.397, 7501.07, 0.994253, 1, 130099},
+        {11, 'l', 9, -30.7688, 12, 0.1124, 0, 27.474, 7479.33, 0.986387, 1, 130121},
+        {11, 'r', 2, 14.3458, 30.29, -0.0017, 0.0847, -25.187, 7609.41, 0.979514, 1, 130071},
+        {11, 'r', 5, 15.7873, 12.1863, 0.0361, 0.0389, -49.542, 7570.81, 0.83503, 1, 130109},
+        {20, 'l', 3, -24.1207, -21.6508, 0.364, 0.1228, 18.642, 7069.27, 0.935529, 1, 129631},
+        {20, 'l', 11, -23.558, 26.6397, 0.3552, 0.1301, 20.122, 7058.42, 0.989292, 1, 129642},
+        {20, 'r', 7, 16.0643, 0.9215, -0.0716, 0.0811, -47.906, 7299.11, 0.948342, 1, 129741},
+        {150, 'l', 3, -23.2997, -21.3739, -0.0995, -0.0336, 18.642, 2318.57, 0.915529, 0.992, 123331},
+        {150, 'l', 9, -22.9246, 15.9896, -0.0881, -0.0458, 27.474, 1566.25, 0.881387, 0.958, 124084},
+        {150, 'r', 5, 16.6686, 12.7485, -0.0581, 0.0682, -49.542, 2078.88, 0.79003, 0.982, 123911},
+        {150, 'r', 7, 16.075, 0.9124, -0.0681, 0.0754, -47.906, 1823.01, 0.873342, 0.97, 124167},
+        {240, 'l', 4, -19.6815, -14.8232, -0.0455, -0.042, 44.44, 35.9858, 0.594253, 0.79, 120175},
+        {240, 'l', 9, -22.3009, 16.6573, -0.0278, -0.0487, 61.963, 33.902, 0.586387, 0.778, 120684},
+        {240, 'r', 2, 15.2848, 31.4221, -0.0633, 0.024, -20.115, 39.8499, 0.579514, 0.828, 119409},
+        {240, 'r', 7, 16.1693, 0.8187, -0.0433, 0.0433, -44.574, 33.9348, 0.548342, 0.79, 120769},
+        {299, 'l', 2, -0.9862, -0.5694, 0, 0, 0, 8000, 0.979514, 1, 130600},
+        {299, 'l', 4, -19.22, -13.2791, -0.0037, 0.0823, 91.915, 30.6107, 0.594253, 0.672, 118213},
+        {299, 'l', 9, -22.3561, 18.1349, -0.0264, 0.0654, 111.433, 28.7601, 0.586387, 0.66, 118838},
+        {299, 'l', 11, -21.7773, 28.0523, 0.0269, 0.0657, 67.223, 33.0656, 0.589292, 0.69, 117430},
+        {299, 'r', 2, 16.177, 31.3664, 0.0783, 0.0047, 2.926, 34.1708, 0.579514, 0.71, 117229},
+        {299, 'r', 5, 16.7931, 12.6025, 0.0319, -0.0374, -49.542, 30.5196, 0.43503, 0.684, 118380},
+        {299, 'r', 7, 16.7262, 0.4933, 0.0591, -0.0286, -26.151, 28.8661, 0.548342, 0.672, 118919},
+    };
+    // The log writes positions and velocities to 4 decimals, the body to 3.
+    constexpr double FOUR = 0.5e-4 + 1e-9;
+    constexpr double THREE = 0.5e-3 + 1e-9;
+    for (int k = 0; k < 299; ++k) {
+        for (int n = 1; n <= 11; ++n) {
+            for (const bool left : {true, false}) {
+                const std::string text = scene_command(left, n, k);
+                if (!text.empty()) {
+                    m.receive(player_slot(left ? Field_Side::Left : Field_Side::Right, n), text);
+                }
+            }
+        }
+        m.step();
+        const Field_State& s = m.state();
+        ASSERT_EQ(s.time, k + 1);
+        for (const Real_Ball& b : balls) {
+            if (b.time == s.time) {
+                EXPECT_NEAR(s.ball.pos.x, b.x, FOUR) << "ball at " << b.time;
+                EXPECT_NEAR(s.ball.pos.y, b.y, FOUR) << "ball at " << b.time;
+                EXPECT_NEAR(s.ball.vel.x, b.vx, FOUR) << "ball at " << b.time;
+                EXPECT_NEAR(s.ball.vel.y, b.vy, FOUR) << "ball at " << b.time;
+            }
+        }
+        for (const Real_Row& r : rows) {
+            if (r.time != s.time) {
+                continue;
+            }
+            const Field_Player& p = s.players[player_slot(r.side == 'l' ? Field_Side::Left : Field_Side::Right, r.number)];
+            SCOPED_TRACE(std::string(1, r.side) + std::to_string(r.number) + " at " + std::to_string(r.time));
+            EXPECT_EQ(p.type.id, r.number - 1);
+            EXPECT_NEAR(p.pos.x, r.x, FOUR);
+            EXPECT_NEAR(p.pos.y, r.y, FOUR);
+            EXPECT_NEAR(p.vel.x, r.vx, FOUR);
+            EXPECT_NEAR(p.vel.y, r.vy, FOUR);
+            EXPECT_NEAR(normalize_degrees(p.body), r.body, THREE);
+            EXPECT_NEAR(p.stamina, r.stamina, six_digits(r.stamina));
+            EXPECT_NEAR(p.effort, r.effort, six_digits(r.effort));
+            EXPECT_NEAR(p.recovery, r.recovery, six_digits(r.recovery));
+            EXPECT_NEAR(p.capacity, r.capacity, six_digits(r.capacity));
+        }
+    }
+}
