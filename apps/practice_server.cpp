@@ -52,7 +52,7 @@ void usage(std::ostream& out)
            "  --help                this text\n"
            "match mode: practice_server --match [--port P] [--cycles N] [--half-time N] [--seed S]\n"
            "            [--no-noise] [--fullstate] [--kick-off-wait N] [--step-ms MS] [--scene FILE]\n"
-           "            [--record FILE] [--game-log FILE] [--synch]\n"
+           "            [--record FILE] [--game-log FILE] [--synch] [--allow-mult-default-type]\n"
            "  A practice field for up to 22 players on 127.0.0.1 (default port 6000): registration,\n"
            "  physics, referee and sensors of a whole match; --cycles (default 6000) and --half-time\n"
            "  (default 3000) set its length, --kick-off-wait (default 100) the cycles before the\n"
@@ -62,6 +62,9 @@ void usage(std::ostream& out)
            "  --game-log FILE writes the game log (ULG6; FILE.gz compressed) from the first kick-off;\n"
            "  --synch runs the match as fast as the players answer: each cycle ends with \"(think)\",\n"
            "  and the next step comes when every player has said \"(done)\" (at most 1.25 s later).\n"
+           "  The field draws 17 player types from --seed; the first kick-off gives the goalkeeper\n"
+           "  type 0 and the others types 1, 2, ... by number; --allow-mult-default-type leaves\n"
+           "  everybody type 0 (the real server's player::allow_mult_default_type).\n"
            "  At the end three summary lines per team go to standard output.\n"
            "script lines ('#' starts a comment; {T} in a text is the cycle number):\n"
            "  at CYCLE MS TEXT | every FIRST LAST MS TEXT | sense_body FIRST LAST | see FIRST LAST MS\n"
@@ -109,6 +112,8 @@ int match_main(int argc, char** argv)
             config.fullstate = true;
         } else if (arg == "--synch") {
             config.synch = true;
+        } else if (arg == "--allow-mult-default-type") {
+            config.field.allow_mult_default_type = true;
         } else if (!has_value) {
             return bad();
         } else if (arg == "--port") {

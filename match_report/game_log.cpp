@@ -472,6 +472,7 @@ Match_Record game_log_record(const Game_Log& log)
                 info.tag = std::string(info.side == 0 ? "L" : "R") + std::to_string(info.number);
             }
             info.goalie = info.goalie || (p.flags & 0x8u) != 0;
+            info.type = p.type;
             // A show is a step, like a sense_body; what the player did after it shows in the next.
             ++info.cycles;
             if (i == 0 || !log.shows[i - 1].players[s].present) {

@@ -206,6 +206,41 @@ int Match_Report::shots() const
     return static_cast<int>(std::count_if(kicks.begin(), kicks.end(), [](const Report_Kick& k) { return k.shot; }));
 }
 
+namespace {
+
+// The truth of one full-state text; false when it is none.
+bool truth_of_fullstate(const std::string& text, Truth_Cycle& c)
+{
+    int time = 0;
+    if (text.compare(0, 11, "(fullstate ") != 0 || std::sscanf(text.c_str(), "(fullstate %d", &time) != 1) {
+        return false;
+    }
+    Sensor_Message m;
+    // Side 1 (left) keeps the server's frame: teammates are the left team, opponents the right.
+    if (!parse_fullstate(text, 1, 0, m) || !m.fullstate) {
+        return false;
+    }
+    c = Truth_Cycle{};
+    c.time = time;
+    read_mode_and_score(text, c);
+    c.ball = {m.fullstate->ball_position.x(), m.fullstate->ball_position.y()};
+    c.ball_vel = {m.fullstate->ball_velocity.x(), m.fullstate->ball_velocity.y()};
+    for (int side = 0; side < 2; ++side) {
+        const auto& team = side == 0 ? m.fullstate->teammates : m.fullstate->opponents;
+        for (int n = 1; n <= 11; ++n) {
+            const Full_State_Player& fp = team[static_cast<std::size_t>(n - 1)];
+            Truth_Cycle::Player& p = c.players[static_cast<std::size_t>(slot_of(side, n))];
+            p.present = fp.known;
+            p.pos = {fp.position.x(), fp.position.y()};
+            p.body = fp.body_direction.degree();
+            p.stamina = fp.seventh_value;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<Truth_Cycle> session_truth(const Session_Log& log)
 {
     std::map<int, Truth_Cycle> cycles;
@@ -213,33 +248,11 @@ std::vector<Truth_Cycle> session_truth(const Session_Log& log)
         if (!e.from_server || e.text.compare(0, 11, "(fullstate ") != 0) {
             continue;
         }
-        const std::string text = Session_Log::until_nul(e.text);
-        int time = 0;
-        if (std::sscanf(text.c_str(), "(fullstate %d", &time) != 1) {
-            continue;
-        }
-        Sensor_Message m;
-        // Side 1 (left) keeps the server's frame: teammates are the left team, opponents the right.
-        if (!parse_fullstate(text, 1, 0, m) || !m.fullstate) {
-            continue;
-        }
         Truth_Cycle c;
-        c.time = time;
-        read_mode_and_score(text, c);
-        c.ball = {m.fullstate->ball_position.x(), m.fullstate->ball_position.y()};
-        c.ball_vel = {m.fullstate->ball_velocity.x(), m.fullstate->ball_velocity.y()};
-        for (int side = 0; side < 2; ++side) {
-            const auto& team = side == 0 ? m.fullstate->teammates : m.fullstate->opponents;
-            for (int n = 1; n <= 11; ++n) {
-                const Full_State_Player& fp = team[static_cast<std::size_t>(n - 1)];
-                Truth_Cycle::Player& p = c.players[static_cast<std::size_t>(slot_of(side, n))];
-                p.present = fp.known;
-                p.pos = {fp.position.x(), fp.position.y()};
-                p.body = fp.body_direction.degree();
-                p.stamina = fp.seventh_value;
-            }
+        if (truth_of_fullstate(Session_Log::until_nul(e.text), c)) {
+            const int time = c.time;
+            cycles[time] = std::move(c);
         }
-        cycles[time] = std::move(c);
     }
     std::vector<Truth_Cycle> out;
     out.reserve(cycles.size());
@@ -278,14 +291,42 @@ Match_Record session_record(const Session_Log& log)
     // kick out of reach or of a second body command does not raise it).
     std::map<std::string, int> kicks_counted;
     std::map<std::string, std::optional<Match_Record::Touch>> pending;
+    // The reach of each player type (from its "(player_type ID SPEED STAMINA DECAY INERTIA DASH SIZE
+    // MARGIN ...)") and each player's type (every player starts with type 0).
+    std::map<int, double> reach_of_type;
+    std::array<int, 22> type_of{};
+    // The latest full state each player had (sent or recorded as its truth): the field it acted
+    // on. While the clock stands it may differ from the cycle's last one (a kick that was called a
+    // fault is judged by the mode before the call).
+    std::map<std::string, Truth_Cycle> latest;
     for (const Session_Entry& e : log.entries()) {
         const auto info = tags.find(e.tag);
-        if (info == tags.end() || e.truth) {
+        if (info == tags.end()) {
             continue;
         }
         const std::string text = Session_Log::until_nul(e.text);
+        if (e.from_server && text.compare(0, 11, "(fullstate ") == 0) {
+            Truth_Cycle c;
+            if (truth_of_fullstate(text, c)) {
+                latest[e.tag] = std::move(c);
+            }
+        }
+        if (e.truth) {
+            continue;
+        }
         if (e.from_server) {
             int cycle = 0;
+            int id = 0;
+            int number = 0;
+            double values[7] = {};
+            if (std::sscanf(text.c_str(), "(player_type %d %lf %lf %lf %lf %lf %lf %lf", &id, &values[0], &values[1],
+                            &values[2], &values[3], &values[4], &values[5], &values[6]) == 8) {
+                reach_of_type[id] = values[5] + 0.085 + values[6];
+            } else if (std::sscanf(text.c_str(), "(change_player_type %d %d)", &number, &id) == 2 && number >= 1 &&
+                       number <= 11) {
+                // A team-mate's new type (an opponent's comes without it).
+                type_of[static_cast<std::size_t>(slot_of(info->second.side, number))] = id;
+            }
             if (std::sscanf(text.c_str(), "(sense_body %d", &cycle) == 1) {
                 cycle_of[e.tag] = cycle;
                 ++steps_of[e.tag];
@@ -324,14 +365,18 @@ Match_Record session_record(const Session_Log& log)
         }
         body_sent[e.tag] = steps_of[e.tag];
         ++body_cycles_of[e.tag];
+        const auto own = latest.find(e.tag);
         const auto t = at.find(cycle->second);
-        if (verb != "(kick " || t == at.end() || kick_refused(t->second->mode)) {
+        const Truth_Cycle* state = own != latest.end() ? &own->second : t != at.end() ? t->second : nullptr;
+        if (verb != "(kick " || state == nullptr || kick_refused(state->mode)) {
             continue;
         }
         const int slot = slot_of(info->second.side, info->second.number);
-        const Truth_Cycle::Player& p = t->second->players[static_cast<std::size_t>(slot)];
-        const Report_Point ball = t->second->ball;
-        if (!p.present || std::hypot(p.pos.x - ball.x, p.pos.y - ball.y) > REPORT_KICKABLE) {
+        const Truth_Cycle::Player& p = state->players[static_cast<std::size_t>(slot)];
+        const Report_Point ball = state->ball;
+        const auto reach = reach_of_type.find(type_of[static_cast<std::size_t>(slot)]);
+        const double kickable = reach != reach_of_type.end() ? reach->second : REPORT_KICKABLE;
+        if (!p.present || std::hypot(p.pos.x - ball.x, p.pos.y - ball.y) > kickable + 1e-9) {
             continue;
         }
         pending[e.tag] = Match_Record::Touch{cycle->second, info->second.side, info->second.number, true};
@@ -350,7 +395,8 @@ Match_Record session_record(const Session_Log& log)
     std::stable_sort(rec.touches.begin(), rec.touches.end(),
                      [](const Match_Record::Touch& a, const Match_Record::Touch& b) { return a.cycle < b.cycle; });
     for (const auto& [tag, info] : tags) {
-        rec.players.push_back({tag, info.side, info.number, info.goalie, steps_of[tag], body_cycles_of[tag]});
+        rec.players.push_back({tag, info.side, info.number, info.goalie, steps_of[tag], body_cycles_of[tag],
+                               type_of[static_cast<std::size_t>(slot_of(info.side, info.number))]});
     }
     return rec;
 }
@@ -564,6 +610,7 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
         p.goalie = info.goalie;
         p.cycles = info.cycles;
         p.body_cycles = info.body_cycles;
+        p.type = info.type;
         const auto slot = static_cast<std::size_t>(slot_of(info.side, info.number));
         const Truth_Cycle::Player* previous = nullptr;
         double sx = 0.0, sy = 0.0;
@@ -673,14 +720,15 @@ void print_match_report(const Match_Report& r, std::ostream& out)
         }
     }
     out << "Players (body: share of cycles with a body command; distance run in m; stamina at the end;\n"
-           "         mean and final position in the server's frame):\n";
-    std::snprintf(line, sizeof line, "  %-5s %-12s %3s %6s %9s %8s %15s %15s\n", "tag", "team", "no", "body", "distance",
-                  "stamina", "mean position", "final position");
+           "         mean and final position in the server's frame; player type at the end):\n";
+    std::snprintf(line, sizeof line, "  %-5s %-12s %3s %6s %9s %8s %15s %15s %5s\n", "tag", "team", "no", "body",
+                  "distance", "stamina", "mean position", "final position", "type");
     out << line;
     for (const Report_Player& p : r.players) {
-        std::snprintf(line, sizeof line, "  %-5s %-12s %2d%s %5.1f%% %9.1f %8.0f  (%5.1f, %5.1f)  (%5.1f, %5.1f)\n",
+        const std::string type = p.type >= 0 ? std::to_string(p.type) : std::string("-");
+        std::snprintf(line, sizeof line, "  %-5s %-12s %2d%s %5.1f%% %9.1f %8.0f  (%5.1f, %5.1f)  (%5.1f, %5.1f) %5s\n",
                       p.tag.c_str(), name(p.side).c_str(), p.number, p.goalie ? "g" : " ", 100.0 * p.body_share(),
-                      p.distance, p.stamina, p.mean_pos.x, p.mean_pos.y, p.final_pos.x, p.final_pos.y);
+                      p.distance, p.stamina, p.mean_pos.x, p.mean_pos.y, p.final_pos.x, p.final_pos.y, type.c_str());
         out << line;
     }
     out << "Stamina and capacity at the end of each half (- where the half was not played to its end or\n"

@@ -109,6 +109,7 @@ struct Report_Player {
     Report_Point mean_pos;
     Report_Point final_pos;
     int truth_cycles = 0;
+    int type = -1;  // the player type at the end (-1: the record does not tell)
     std::optional<Belief_Errors> beliefs;
     double body_share() const { return cycles > 0 ? std::min(1.0, static_cast<double>(body_cycles) / cycles) : 0.0; }
 };
@@ -142,6 +143,7 @@ struct Match_Record {
         bool goalie = false;
         int cycles = 0;       // cycles it was on the field (between two sense_bodies or two shows)
         int body_cycles = 0;  // of those, cycles with a body command
+        int type = -1;        // its player type at the end (-1: unknown)
     };
     // A touch of the ball: a kick that moved it, or a goalkeeper's catch.
     struct Touch {
@@ -163,8 +165,10 @@ struct Match_Record {
 std::vector<Truth_Cycle> session_truth(const Session_Log& log);
 
 // The record of a session: kicks from each player's own commands (the first body command of a
-// cycle, confirmed by its kick counter and by the truth's ball within reach), catches from the
-// referee's goalie_catch_ball words.
+// cycle, confirmed by its kick counter and by the ball within reach of the player's type in the
+// latest full state the player had before it),
+// catches from the referee's goalie_catch_ball words, each player's type from the
+// "(change_player_type N T)" its team-mates heard (type 0 without one).
 Match_Record session_record(const Session_Log& log);
 
 // The figures of a record. `beliefs` maps a player tag to the text of its debug records (one
@@ -177,7 +181,8 @@ Match_Report make_match_report(const Session_Log& log, const std::map<std::strin
 // The report as text.
 void print_match_report(const Match_Report& report, std::ostream& out);
 
-// Within reach of a kick: player radius + ball radius + kickable margin.
+// Within reach of a kick by a player of the default type (or of an unknown one): player radius +
+// ball radius + kickable margin.
 inline constexpr double REPORT_KICKABLE = 1.085;
 // A kick that carries the ball less far than this to the next touch is no pass.
 inline constexpr double REPORT_SHORTEST_PASS = 5.0;

@@ -8,6 +8,7 @@
 #include "practice_server/match_commands.h"
 #include "practice_server/match_physics.h"
 #include "practice_server/match_sensors.h"
+#include "practice_server/practice_templates.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ Field_Match::Field_Match(Field_Match_Config config)
 {
     times_.half_time = config_.half_time;
     times_.cycles = config_.cycles;
+    state_.player_types = Player_Types::draw(Player_Types::draw_seed(config_.seed));
     for (int i = 0; i < FIELD_PLAYERS; ++i) {
         Field_Player& p = state_.players[i];
         p.side = i < FIELD_TEAM_SIZE ? Field_Side::Left : Field_Side::Right;
@@ -191,6 +193,156 @@ void Field_Match::remove_player(int slot)
     }
 }
 
+std::vector<std::string> Field_Match::parameter_messages() const
+{
+    std::vector<std::string> texts;
+    for (const std::string& t : Practice_Templates::parameter_messages()) {
+        if (t.rfind("(player_type ", 0) != 0) {
+            texts.push_back(t);  // server_param and player_param
+        }
+    }
+    for (const Player_Type& t : state_.player_types) {
+        texts.push_back(Player_Types::message(t));
+    }
+    return texts;
+}
+
+void Field_Match::announce_type(int slot, std::vector<Field_Message>& out) const
+{
+    const Field_Player& p = state_.players[slot];
+    for (int i = 0; i < FIELD_PLAYERS; ++i) {
+        const Field_Player& to = state_.players[i];
+        if (to.present) {
+            out.push_back({i, Player_Types::change_message(p.number, p.type.id, to.side == p.side)});
+        }
+    }
+}
+
+void Field_Match::give_type(int slot, int type, bool restore, std::vector<Field_Message>& out)
+{
+    Field_Player& p = state_.players[slot];
+    p.type = state_.player_types[static_cast<std::size_t>(type)];
+    p.substituted = true;
+    p.effort = p.type.effort_max;
+    if (restore) {
+        p.stamina = Field_Physics::STAMINA_MAX;
+        p.recovery = 1.0;
+        p.capacity = Field_Player::FULL_CAPACITY;
+        p.yellow_cards = 0;
+    }
+    announce_type(slot, out);
+}
+
+std::vector<Field_Message> Field_Match::assign_player_types()
+{
+    std::vector<Field_Message> out;
+    assign_types(true, out);
+    return out;
+}
+
+void Field_Match::assign_types(bool restore, std::vector<Field_Message>& out)
+{
+    using Player_Types::COUNT;
+    using Player_Types::PT_MAX;
+    for (int side = 0; side < 2; ++side) {
+        if (state_.team_names[side].empty()) {
+            continue;
+        }
+        auto& count = state_.type_count[side];
+        auto& used = state_.type_used[side];
+        count = {};
+        used = {};
+
+        // The goalkeeper first, then by number.
+        std::vector<int> order;
+        for (int n = 1; n <= FIELD_TEAM_SIZE; ++n) {
+            const int slot = player_slot(static_cast<Field_Side>(side), n);
+            const Field_Player& p = state_.players[slot];
+            if (!p.present) {
+                continue;
+            }
+            if (p.goalie) {
+                order.insert(order.begin(), slot);
+            } else {
+                order.push_back(slot);
+            }
+            if (p.substituted) {
+                ++count[p.type.id];
+                ++used[p.type.id];
+            }
+        }
+        if (config_.allow_mult_default_type) {
+            continue;  // every player keeps the type he has
+        }
+        for (const int slot : order) {
+            const Field_Player& p = state_.players[slot];
+            const int old = p.substituted ? p.type.id : -1;
+            // A coach's choice stands while nobody else of the team has that type.
+            if (old >= 0 && used[old] <= PT_MAX) {
+                continue;
+            }
+            for (int t = 0; t < COUNT; ++t) {
+                if (used[t] >= PT_MAX) {
+                    continue;
+                }
+                ++count[t];
+                ++used[t];
+                if (old >= 0) {
+                    --count[old];
+                    --used[old];
+                }
+                if (p.type.id != t) {
+                    give_type(slot, t, restore, out);
+                }
+                break;
+            }
+        }
+    }
+}
+
+Type_Change Field_Match::change_player_type(Field_Side side, int number, int type)
+{
+    Type_Change r;
+    const int s = side == Field_Side::Left ? 0 : 1;
+    if (state_.mode.kind == Mode_Kind::Play_On) {
+        r.reply = "(warning cannot_sub_while_playon)";
+    } else if (state_.time >= times_.cycles) {
+        r.reply = "(warning cannot_sub_while_penalty_shootouts)";
+    } else if (state_.type_changes[s] >= Player_Types::SUBS_MAX) {
+        r.reply = "(warning no_subs_left)";
+    } else if (type < 0 || type >= Player_Types::COUNT) {
+        r.reply = "(error out_of_range_player_type)";
+    } else if (state_.type_used[s][type] > 0 && state_.type_used[s][type] >= Player_Types::PT_MAX &&
+               !(type == 0 && config_.allow_mult_default_type)) {
+        r.reply = "(warning no_left_of_that_type)";
+    } else if (number < 1 || number > FIELD_TEAM_SIZE || !state_.players[player_slot(side, number)].present) {
+        r.reply = "(warning no_such_player)";
+    }
+    if (!r.reply.empty()) {
+        return r;
+    }
+    const int slot = player_slot(side, number);
+    const Field_Player& p = state_.players[slot];
+    if (state_.type_count[s][type] >= Player_Types::PT_MAX && !(p.substituted && p.type.id == type) &&
+        !(type == 0 && config_.allow_mult_default_type)) {
+        r.reply = "(warning max_of_that_type_on_field)";
+        return r;
+    }
+    if (p.substituted) {
+        --state_.type_count[s][p.type.id];
+    }
+    ++state_.type_count[s][type];
+    // Changes after the first kick-off are counted against the team.
+    if (state_.time > 0) {
+        ++state_.type_changes[s];
+        ++state_.type_used[s][type];
+    }
+    give_type(slot, type, true, r.messages);
+    r.ok = true;
+    r.reply = "(ok change_player_type " + std::to_string(number) + ' ' + std::to_string(type) + ")";
+    return r;
+}
+
 bool Field_Match::take_body_flag(Field_Player& p)
 {
     if (p.body_done) {
@@ -318,9 +470,13 @@ void Field_Match::carry_out_body(int slot, const Field_Command& c, std::vector<F
     }
     case K::Catch: {
         const Field_Vector at = state_.ball.pos;
-        if (Field_Physics::catch_ball(state_, p, c.a) == Field_Physics::Catch_Result::Caught) {
+        const Field_Physics::Catch_Result result = Field_Physics::catch_ball(state_, p, c.a, physics_random_);
+        if (result == Field_Physics::Catch_Result::Caught) {
             ++p.counters.catch_;
             Field_Referee::on_catch(state_, slot, at);
+        } else if (result == Field_Physics::Catch_Result::Punched) {
+            ++p.counters.catch_;
+            Field_Referee::on_punch(state_, slot, at);
         }
         break;
     }
@@ -389,11 +545,28 @@ std::vector<Field_Message> Field_Match::hear_announcements()
     return out;
 }
 
-void Field_Match::start_match()
+void Field_Match::start_match(std::vector<Field_Message>& out)
 {
     started_ = true;
     if (config_.scene.given) {
         const Field_Scene& sc = config_.scene;
+        // The scene's players have had their types since the kick-off: no stamina restored.
+        for (const Scene_Type& t : sc.types) {
+            const int slot = player_slot(t.side, t.number);
+            Field_Player& p = state_.players[slot];
+            if (!p.present) {
+                continue;
+            }
+            const int s = t.side == Field_Side::Left ? 0 : 1;
+            if (p.substituted) {
+                --state_.type_count[s][p.type.id];
+            }
+            ++state_.type_count[s][t.type];
+            give_type(slot, t.type, false, out);
+        }
+        if (sc.assign_types) {
+            assign_types(false, out);
+        }
         Field_Referee::change_mode(state_, state_.mode);
         if (state_.mode.kind == Mode_Kind::Kick_Off) {
             Field_Referee::place_for_kick_off(state_);
@@ -406,17 +579,19 @@ void Field_Match::start_match()
             state_.touches = {{state_.set_play_taker, state_.time}};
         }
     } else {
+        // The first kick-off: the players get their types, announced before the kick-off's call.
+        assign_types(true, out);
         Field_Referee::start_kick_off(state_, Field_Side::Left, physics_random_);
         Field_Referee::restore_players_for_half(state_);
     }
 }
 
-void Field_Match::maybe_start()
+void Field_Match::maybe_start(std::vector<Field_Message>& out)
 {
     const int wait = config_.kick_off_wait;
     if ((full_team_step_ >= 0 && steps_ - full_team_step_ >= wait) ||
         (first_registration_step_ >= 0 && steps_ - first_registration_step_ >= 3 * wait)) {
-        start_match();
+        start_match(out);
     }
 }
 
@@ -430,12 +605,12 @@ std::vector<Field_Message> Field_Match::step()
         for (Field_Player& p : state_.players) {
             p.dash_pending = false;
         }
-        Field_Physics::apply_stored_commands(state_);
+        Field_Physics::apply_stored_commands(state_, physics_random_);
         state_.ball.acc = {};
         if (state_.mode.kind == Mode_Kind::Before_Kick_Off) {
             Field_Referee::keep_in_own_half(state_, physics_random_);
         }
-        maybe_start();
+        maybe_start(out);
     } else {
         const bool two_teams = !state_.team_names[0].empty() && !state_.team_names[1].empty();
         const bool half_time_break = state_.mode.kind == Mode_Kind::Before_Kick_Off && state_.half == 2;

@@ -21,6 +21,9 @@ struct Field_Match_Config {
     int kick_off_wait = 100;
     std::uint64_t seed = 1;
     bool noise = true;
+    // The real server's player::allow_mult_default_type: the first kick-off gives no types (all
+    // stay type 0), and a coach may give type 0 to any number of players.
+    bool allow_mult_default_type = false;
     Field_Scene scene;  // empty: the match starts with before_kick_off and the kick-off
 };
 
@@ -28,6 +31,14 @@ struct Field_Match_Config {
 struct Field_Message {
     int slot = -1;
     std::string text;
+};
+
+// What a coach's "(change_player_type N T)" did: the reply to the coach ("(ok change_player_type N
+// T)", or the server's warning or error) and the announcements to the players.
+struct Type_Change {
+    bool ok = false;
+    std::string reply;
+    std::vector<Field_Message> messages;
 };
 
 struct Registration {
@@ -48,6 +59,24 @@ public:
     std::vector<Field_Message> receive(int slot, std::string_view datagram);
     // The player in `slot` said bye or vanished for good: it leaves the field.
     void remove_player(int slot);
+
+    // The texts a player gets right after "(init ...)": server_param, player_param and the 18
+    // player_type messages of this match's types.
+    std::vector<std::string> parameter_messages() const;
+    const Player_Types::Table& player_types() const { return state_.player_types; }
+
+    // The first kick-off's assignment of types, as the match does it at its first kick-off (time 0),
+    // for each team with players: the goalkeeper first (else number 1), then by number, each player
+    // keeps the type a coach gave him while no other player of his team has it, or else gets the
+    // lowest type that nobody of his team has (so without a coach: goalkeeper 0, numbers 2..11 types
+    // 1..10). Every change is announced as "(change_player_type N T)" to the player's team-mates and
+    // "(change_player_type N)" to the opponents; the texts are returned.
+    std::vector<Field_Message> assign_player_types();
+    // A coach's "(change_player_type N T)" for his side, with the real server's checks (not in
+    // play_on, at most 3 changes after the first kick-off, a type not yet used up, a registered
+    // player, one player of a type on the field): the player gets the type at once with stamina,
+    // recovery, effort and capacity restored, and the change is announced.
+    Type_Change change_player_type(Field_Side side, int number, int type);
 
     // One cycle: the body commands received since the last step, carried out one player after
     // another in a random order drawn anew each step (so that neither side is served first when
@@ -81,8 +110,13 @@ public:
     std::vector<std::string> summary() const;
 
 private:
-    void start_match();
-    void maybe_start();
+    void start_match(std::vector<Field_Message>& out);
+    void maybe_start(std::vector<Field_Message>& out);
+    // Gives the player in `slot` a type (restoring his stamina when `restore`), counts it for his
+    // team and announces it.
+    void give_type(int slot, int type, bool restore, std::vector<Field_Message>& out);
+    void assign_types(bool restore, std::vector<Field_Message>& out);
+    void announce_type(int slot, std::vector<Field_Message>& out) const;
     void apply_scene_player(Field_Player& p) const;
     void carry_out(int slot, const Field_Command& c, std::vector<Field_Message>& out);
     void carry_out_body(int slot, const Field_Command& c, std::vector<Field_Message>& out);

@@ -7,9 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
-#include "practice_server/practice_templates.h"
 
 namespace {
 
@@ -90,18 +88,15 @@ const std::pair<const char*, const char*> PLAYER_PARAMS[] = {
     {"stamina_inc_max_delta_factor", "0"}, {"subs_max", "3"},
 };
 
-// The named values of a player type after the twelve the field sends to protocol-7 players.
+// The named values of a player type after those the types differ in: the same for every type.
 const char* const PLAYER_TYPE_REST =
-    "(kick_power_rate 0.027)(foul_detect_probability 0.5)(catchable_area_l_stretch 1)(unum_far_length 20)"
+    "(unum_far_length 20)"
     "(unum_too_far_length 40)(team_far_length 125.096)(team_too_far_length 125.096)"
     "(player_max_observation_length 125.096)(ball_vel_far_length 20)(ball_vel_too_far_length 40)"
     "(ball_max_observation_length 125.096)(flag_chg_far_length 20)(flag_chg_too_far_length 40)"
     "(flag_max_observation_length 125.096)(dist_noise_rate 0.0125)(focus_dist_noise_rate 0.0125)"
     "(land_dist_noise_rate 0.00125)(land_focus_dist_noise_rate 0.00125)";
 
-const char* const PLAYER_TYPE_NAMES[] = {"id", "player_speed_max", "stamina_inc_max", "player_decay",
-                                         "inertia_moment", "dash_power_rate", "player_size", "kickable_margin",
-                                         "kick_rand", "extra_stamina", "effort_max", "effort_min"};
 
 // A number as the logs write it: at most `decimals` decimals, no trailing zeros ("-13.0738", "0",
 // "45").
@@ -187,23 +182,33 @@ std::string Game_Log_Writer::header(const Game_Log_Settings& settings, bool comp
         out += "(";
         out += name;
         out += " ";
-        out += std::strcmp(name, "random_seed") == 0 ? std::to_string(settings.seed % 2147483648ULL) : value;
+        if (std::strcmp(name, "random_seed") == 0) {
+            out += std::to_string(Player_Types::draw_seed(settings.seed));
+        } else if (std::strcmp(name, "allow_mult_default_type") == 0) {
+            out += settings.allow_mult_default_type ? "1" : "0";
+        } else {
+            out += value;
+        }
         out += ")";
     }
     out += ")\n";
-    // The player types the field sends at registration, by name.
-    for (const std::string& text : Practice_Templates::parameter_messages()) {
-        if (text.rfind("(player_type ", 0) != 0) {
-            continue;
-        }
-        std::istringstream in(text.substr(13, text.size() - 14));
-        out += "(player_type ";
-        std::string value;
-        for (const char* name : PLAYER_TYPE_NAMES) {
-            in >> value;
+    // The match's player types, by name.
+    for (const Player_Type& t : settings.types) {
+        out += "(player_type (id " + std::to_string(t.id) + ")";
+        const std::pair<const char*, double> values[] = {
+            {"player_speed_max", t.player_speed_max}, {"stamina_inc_max", t.stamina_inc_max},
+            {"player_decay", t.player_decay},         {"inertia_moment", t.inertia_moment},
+            {"dash_power_rate", t.dash_power_rate},   {"player_size", t.player_size},
+            {"kickable_margin", t.kickable_margin},   {"kick_rand", t.kick_rand},
+            {"extra_stamina", t.extra_stamina},       {"effort_max", t.effort_max},
+            {"effort_min", t.effort_min},             {"kick_power_rate", t.kick_power_rate},
+            {"foul_detect_probability", t.foul_detect_probability},
+            {"catchable_area_l_stretch", t.catchable_area_l_stretch},
+        };
+        for (const auto& [name, value] : values) {
             out += "(";
             out += name;
-            out += " " + value + ")";
+            out += " " + format_general(value) + ")";
         }
         out += PLAYER_TYPE_REST;
         out += ")\n";
@@ -246,7 +251,7 @@ std::string Game_Log_Writer::show_line(const Field_State& s, const std::array<Co
         flags |= c.catch_ > b.catch_ ? 0x10u : 0u;
         flags |= c.tackle > b.tackle ? 0x1000u : 0u;
         char head[64];
-        std::snprintf(head, sizeof head, " ((%c %d) 0 0x%x ", side_letter(p.side), p.number, flags);
+        std::snprintf(head, sizeof head, " ((%c %d) %d 0x%x ", side_letter(p.side), p.number, p.type.id, flags);
         out += head;
         put_number(out, p.pos.x, 4);
         out += ' ';

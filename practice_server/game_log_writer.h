@@ -15,6 +15,9 @@ struct Game_Log_Settings {
     std::uint16_t port = 6000;
     bool fullstate = false;
     std::uint64_t seed = 1;
+    bool allow_mult_default_type = false;
+    // The match's player types (those the field draws from `seed` unless set otherwise).
+    Player_Types::Table types = Player_Types::draw(Player_Types::draw_seed(1));
 };
 
 class Game_Log_Writer {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "practice_server/player_types.h"
+
 struct Field_Vector {
     double x = 0.0;
     double y = 0.0;
@@ -95,6 +97,9 @@ struct Field_Player {
     Field_Side side = Field_Side::Left;
     int number = 0;  // uniform number 1..11
     bool goalie = false;
+    // The player's body: type 0 until the first kick-off (or a coach's change) gives it another.
+    Player_Type type;
+    bool substituted = false;  // a type was given to him (the default type at registration is not)
 
     Field_Vector pos;
     Field_Vector vel;
@@ -103,7 +108,7 @@ struct Field_Player {
     double neck = 0.0;  // relative to the body, [-90, 90]
 
     double stamina = 8000.0;
-    double effort = 1.0;
+    double effort = 1.0;  // starts at the type's effort_max
     double recovery = 1.0;
     static constexpr double FULL_CAPACITY = 130600.0;
     double capacity = FULL_CAPACITY;  // stamina the player may still recover in this half
@@ -197,6 +202,14 @@ struct Field_State {
     int stuck_steps = 0;
     bool ball_held = false;       // the goalie holds the ball after a catch
     int holder_slot = -1;
+
+    // The player types of the match (type 0 and the drawn ones), and per team how many players have
+    // each type now and have had it since the first kick-off, and the type changes a coach made
+    // after it.
+    Player_Types::Table player_types{};
+    std::array<std::array<int, Player_Types::COUNT>, 2> type_count{};
+    std::array<std::array<int, Player_Types::COUNT>, 2> type_used{};
+    std::array<int, 2> type_changes{0, 0};
 
     // Words the referee said during the current step, in order (sent as "(hear T referee W)").
     std::vector<std::string> announcements;

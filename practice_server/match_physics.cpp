@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 double normalize_degrees(double a)
 {
@@ -92,7 +93,7 @@ Field_Vector velocity_noise(const Field_Vector& v, double rand, Field_Random& ra
 
 Field_Vector held_ball_position(const Field_Player& goalie)
 {
-    return goalie.pos + Field_Vector::polar(PLAYER_SIZE + BALL_SIZE, goalie.body);
+    return goalie.pos + Field_Vector::polar(goalie.type.player_size + BALL_SIZE, goalie.body);
 }
 
 double dash_direction_factor(double direction)
@@ -120,7 +121,7 @@ void turn(Field_Player& p, double moment, Field_Random& random)
     const double m = std::clamp(std::isfinite(moment) ? moment : 0.0, -180.0, 180.0);
     const double u = random.noise_uniform(-PLAYER_RAND, PLAYER_RAND);
     // The speed before the next step's movement is the present one.
-    p.turn_pending = m * (1.0 + u) / (1.0 + INERTIA_MOMENT * p.vel.length());
+    p.turn_pending = m * (1.0 + u) / (1.0 + p.type.inertia_moment * p.vel.length());
 }
 
 void turn_neck(Field_Player& p, double moment)
@@ -134,13 +135,15 @@ bool mode_allows_kick(const Field_Mode& mode)
            mode.kind != Mode_Kind::Time_Over;
 }
 
-Field_Vector kick_noise(double power, double dir, double gap, double ball_speed, Field_Random& random)
+Field_Vector kick_noise(const Player_Type& type, double power, double dir, double gap, double ball_speed,
+                        Field_Random& random)
 {
     if (!random.noise()) {
         return {};
     }
-    const double m = KICK_RAND * std::fabs(power) / 100.0 *
-                     (1.0 + 0.25 * (dir / 180.0 + gap / KICKABLE_MARGIN) + 0.5 * ball_speed / 2.82);
+    const double m = type.kick_rand * std::fabs(power) / 100.0 *
+                     (1.0 + 0.25 * (dir / 180.0 + gap / type.kickable_margin) +
+                      0.5 * ball_speed / (BALL_SPEED_MAX * BALL_DECAY));
     return Field_Vector::polar(random.uniform(0.0, m > 0.0 ? m : 1e-12), random.uniform(-180.0, 180.0));
 }
 
@@ -151,16 +154,17 @@ bool kick(Field_State& s, Field_Player& p, double power, double direction, Field
     }
     const Field_Vector to_ball = s.ball.pos - p.pos;
     const double distance = to_ball.length();
-    if (distance > KICKABLE_DISTANCE) {
+    if (distance > p.type.kickable_area()) {
         return false;
     }
     const double P = std::clamp(std::isfinite(power) ? power : 0.0, -100.0, 100.0);
     const double D = std::clamp(std::isfinite(direction) ? direction : 0.0, -180.0, 180.0);
     const double dir = std::fabs(normalize_degrees(to_ball.direction() - p.body));
-    const double gap = std::max(0.0, distance - PLAYER_SIZE - BALL_SIZE);
-    const double effective = P * KICK_POWER_RATE * (1.0 - 0.25 * dir / 180.0 - 0.25 * gap / KICKABLE_MARGIN);
+    const double gap = std::max(0.0, distance - p.type.player_size - BALL_SIZE);
+    const double effective =
+        P * p.type.kick_power_rate * (1.0 - 0.25 * dir / 180.0 - 0.25 * gap / p.type.kickable_margin);
     s.ball.acc += Field_Vector::polar(effective, p.body + D);
-    s.ball.acc += kick_noise(P, dir, gap, s.ball.vel.length(), random);
+    s.ball.acc += kick_noise(p.type, P, dir, gap, s.ball.vel.length(), random);
     s.ball_held = false;
     s.holder_slot = -1;
     return true;
@@ -194,7 +198,7 @@ bool move(Field_State& s, Field_Player& p, double x, double y)
     return true;
 }
 
-Catch_Result catch_ball(Field_State& s, Field_Player& p, double direction)
+Catch_Result catch_ball(Field_State& s, Field_Player& p, double direction, Field_Random& random)
 {
     if (!p.goalie || s.time < p.catch_ban_until) {
         return Catch_Result::Ignored;
@@ -209,8 +213,19 @@ Catch_Result catch_ball(Field_State& s, Field_Player& p, double direction)
     const Field_Vector axis = Field_Vector::polar(1.0, along);
     const double l = rel.dot(axis);
     const double w = rel.x * -axis.y + rel.y * axis.x;
-    if (l < 0.0 || l > CATCH_LENGTH || std::fabs(w) > CATCH_WIDTH / 2.0) {
+    const double stretch = CATCH_LENGTH * (p.type.catchable_area_l_stretch - 1.0);
+    const double longest = CATCH_LENGTH + stretch;
+    const double sure = CATCH_LENGTH - stretch;
+    if (l < 0.0 || l > longest || std::fabs(w) > CATCH_WIDTH / 2.0) {
         return Catch_Result::Failed;
+    }
+    const double chance = l <= sure ? CATCH_PROBABILITY
+                                    : std::clamp(CATCH_PROBABILITY * (1.0 - (l - sure) / (longest - sure)), 0.0, 1.0);
+    if (!random.chance(chance)) {
+        // The ball bounces off the goalie's hands: its velocity along the catch direction reversed.
+        const double along_v = s.ball.vel.dot(axis);
+        s.ball.acc += axis * (-2.0 * along_v);
+        return Catch_Result::Punched;
     }
     p.body = normalize_degrees(rel.direction());
     p.vel = {};
@@ -248,13 +263,13 @@ bool tackle(Field_State& s, Field_Player& p, double power, Field_Random& random)
     const double P = std::clamp(std::isfinite(power) ? power : 0.0, 0.0, 100.0);
     const double dir = std::fabs(rel_dir);
     s.ball.acc += Field_Vector::polar(P * TACKLE_POWER_RATE * (1.0 - 0.5 * dir / 180.0), p.body);
-    s.ball.acc += kick_noise(P, dir, 0.0, s.ball.vel.length(), random);
+    s.ball.acc += kick_noise(p.type, P, dir, 0.0, s.ball.vel.length(), random);
     s.ball_held = false;
     s.holder_slot = -1;
     return true;
 }
 
-void apply_stored_commands(Field_State& s)
+void apply_stored_commands(Field_State& s, Field_Random& random)
 {
     for (Field_Player& p : s.players) {
         if (!p.present) {
@@ -268,10 +283,26 @@ void apply_stored_commands(Field_State& s)
             continue;
         }
         p.dash_pending = false;
-        const double power = std::min(p.dash_power, p.stamina + EXTRA_STAMINA);
-        p.stamina = std::max(0.0, p.stamina - power);
-        const double a = p.effort * power * dash_direction_factor(p.dash_direction) * DASH_POWER_RATE;
-        p.acc += Field_Vector::polar(a, p.body + p.dash_direction);
+        const double power = p.dash_power;
+        const double spent = std::min(power, p.stamina + p.type.extra_stamina);
+        if (spent < 1e-5) {
+            continue;
+        }
+        // The dash drives both legs with the power; each leg spends half of what the dash may
+        // spend. The server splits a cut spending between the legs as below, so that with too
+        // little stamina the right leg pushes harder than the left one and the body turns.
+        const double left = spent / 2.0;
+        const double right = spent * (power / 2.0) / (left + power / 2.0);
+        const double rate = p.effort * dash_direction_factor(p.dash_direction) * p.type.dash_power_rate;
+        const double left_acc = rate * std::min(2.0 * left, 100.0);
+        const double right_acc = rate * std::min(2.0 * right, 100.0);
+        p.acc += Field_Vector::polar((left_acc + right_acc) / 2.0, p.body + p.dash_direction);
+        const double along = (left_acc - right_acc) * std::cos(p.dash_direction * std::numbers::pi / 180.0);
+        if (std::fabs(along) > 1e-12) {
+            const double omega = along / (2.0 * p.type.player_size) * 180.0 / std::numbers::pi;
+            p.body = normalize_degrees(p.body + omega * (1.0 + random.noise_uniform(-PLAYER_RAND, PLAYER_RAND)));
+        }
+        p.stamina = std::max(0.0, p.stamina - spent);
     }
 }
 
@@ -296,10 +327,10 @@ void move_objects(Field_State& s, Field_Random& random)
             continue;
         }
         p.vel += capped(p.acc, PLAYER_ACCEL_MAX);
-        p.vel = capped(p.vel, PLAYER_SPEED_MAX);
+        p.vel = capped(p.vel, p.type.player_speed_max);
         p.vel += velocity_noise(p.vel, PLAYER_RAND, random);
         p.pos += p.vel;
-        p.vel = p.vel * PLAYER_DECAY;
+        p.vel = p.vel * p.type.player_decay;
         p.acc = {};
     }
     if (s.ball_held && s.holder_slot >= 0) {
@@ -320,8 +351,6 @@ Player_Order slot_order()
 
 void resolve_collisions(Field_State& s, const Player_Order& order)
 {
-    constexpr double ball_gap = PLAYER_SIZE + BALL_SIZE;
-    constexpr double player_gap = 2.0 * PLAYER_SIZE;
     constexpr double margin = 1e-3;
     const bool ball_moves = s.mode.kind == Mode_Kind::Play_On && !s.ball_held;
     std::array<bool, FIELD_PLAYERS> hit{};
@@ -335,6 +364,7 @@ void resolve_collisions(Field_State& s, const Player_Order& order)
             if (!p.playing() || (s.ball_held && s.holder_slot == i)) {
                 continue;
             }
+            const double ball_gap = p.type.player_size + BALL_SIZE;
             Field_Vector d = p.pos - s.ball.pos;
             double r = d.length();
             if (r < ball_gap) {
@@ -357,6 +387,7 @@ void resolve_collisions(Field_State& s, const Player_Order& order)
                 if (!q.playing()) {
                     continue;
                 }
+                const double player_gap = p.type.player_size + q.type.player_size;
                 d = p.pos - q.pos;
                 r = d.length();
                 if (r < player_gap) {
@@ -387,19 +418,20 @@ void recover_stamina(Field_Player& p)
 {
     if (p.stamina <= 0.3 * STAMINA_MAX) {
         p.recovery = std::max(0.5, p.recovery - 0.002);
-        p.effort = std::max(0.6, p.effort - 0.005);
+        p.effort = std::max(p.type.effort_min, p.effort - 0.005);
     }
-    if (p.stamina >= 0.6 * STAMINA_MAX) {
-        p.effort = std::min(1.0, p.effort + 0.01);
+    if (p.stamina >= 0.6 * STAMINA_MAX && p.effort < p.type.effort_max) {
+        p.effort = std::min(p.type.effort_max, p.effort + 0.01);
     }
-    const double gained = std::max(0.0, std::min({p.recovery * STAMINA_INC_MAX, STAMINA_MAX - p.stamina, p.capacity}));
+    const double gained =
+        std::max(0.0, std::min({p.recovery * p.type.stamina_inc_max, STAMINA_MAX - p.stamina, p.capacity}));
     p.stamina += gained;
     p.capacity -= gained;
 }
 
 void step(Field_State& s, Field_Random& random, const Player_Order& order)
 {
-    apply_stored_commands(s);
+    apply_stored_commands(s, random);
     move_objects(s, random);
     if (s.mode.kind != Mode_Kind::Before_Kick_Off) {
         resolve_collisions(s, order);

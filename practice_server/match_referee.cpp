@@ -118,7 +118,7 @@ void restore_players_for_half(Field_State& s)
 {
     for (Field_Player& p : s.players) {
         p.stamina = Field_Physics::STAMINA_MAX;
-        p.effort = 1.0;
+        p.effort = p.type.effort_max;
         p.recovery = 1.0;
         p.capacity = Field_Player::FULL_CAPACITY;
     }
@@ -331,6 +331,20 @@ void on_catch(Field_State& s, int slot, Field_Vector at)
     change_mode(s, {Mode_Kind::Free_Kick, side});
 }
 
+void on_punch(Field_State& s, int slot, Field_Vector at)
+{
+    const Field_Side side = s.players[slot].side;
+    if (!in_penalty_area(at, side)) {
+        call_foul(s, Mode_Kind::Catch_Fault, side, at);
+        return;
+    }
+    if (is_back_pass(s, slot)) {
+        call_foul(s, Mode_Kind::Back_Pass, side, at);
+        return;
+    }
+    touch(s, slot);
+}
+
 bool tackle_charges(const Field_State& s, int slot, int other)
 {
     const Field_Player& t = s.players[slot];
@@ -350,7 +364,7 @@ bool tackle_charges(const Field_State& s, int slot, int other)
     const Field_Vector rel = o.pos - t.pos;
     const double along = rel.dot(u);
     const double aside = std::fabs(rel.x * -u.y + rel.y * u.x);
-    return along > 0.0 && along < length && aside < 2.0 * Field_Physics::PLAYER_SIZE;
+    return along > 0.0 && along < length && aside < t.type.player_size + o.type.player_size;
 }
 
 void send_off(Field_State& s, int slot)
@@ -376,11 +390,11 @@ void on_tackle(Field_State& s, int slot, bool reached, Field_Random& random)
         for (int i = 0; i < FIELD_PLAYERS; ++i) {
             const Field_Player& o = s.players[i];
             const bool dashing = o.last_dash_time >= 0 && o.last_dash_time >= s.time - 1;
-            const bool could_kick = (s.ball.pos - o.pos).length() <= Field_Physics::KICKABLE_DISTANCE;
+            const bool could_kick = (s.ball.pos - o.pos).length() <= o.type.kickable_area();
             if (!o.playing() || o.side == t.side || !dashing || !could_kick || !tackle_charges(s, slot, i)) {
                 continue;
             }
-            if (!random.chance(FOUL_CHANCE)) {
+            if (!random.chance(t.type.foul_detect_probability)) {
                 break;
             }
             call_foul(s, Mode_Kind::Foul_Charge, t.side, outside_penalty_areas(s.ball.pos));

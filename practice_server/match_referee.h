@@ -19,7 +19,6 @@ inline constexpr int OFFSIDE_PAUSE = 30;
 inline constexpr int FOUL_PAUSE = 30;          // free_kick_fault, back_pass, catch_fault, foul_charge
 inline constexpr int FOUL_CLEARING_STEPS = 5;  // the last steps of a foul's pause clear the side at fault
 inline constexpr int TOUCH_HISTORY = 8;
-inline constexpr double FOUL_CHANCE = 0.5;   // a charging tackle is called with this chance
 // The card that comes with a called foul: one draw, red below the first, yellow below the sum.
 inline constexpr double RED_CARD_CHANCE = 0.05;
 inline constexpr double YELLOW_CARD_CHANCE = 0.25;
@@ -39,7 +38,7 @@ struct Match_Times {
 void change_mode(Field_State& s, const Field_Mode& mode);
 // Adds a word to the step's announcements and counts the calls of the end summary.
 void announce(Field_State& s, const std::string& word);
-// Everybody's stamina, effort, recovery and capacity back to the start of a half.
+// Everybody's stamina, effort (his type's highest), recovery and capacity back to the start of a half.
 void restore_players_for_half(Field_State& s);
 // A point moved out of either penalty area (to the area's corner on its side).
 Field_Vector outside_penalty_areas(Field_Vector at);
@@ -69,7 +68,8 @@ void free_kick_fault(Field_State& s, int slot);
 // Players who ran into the ball in the last step touched it (a dashed taker so commits a fault).
 void check_collision_touches(Field_State& s);
 // A tackle by `slot` (`reached`: it took the ball): a charge through a dashing opponent who could
-// kick the ball, or from behind him, is called with a chance of 0.5, sometimes with a card.
+// kick the ball, or from behind him, is called with the chance of the tackler's type's
+// foul_detect_probability (0.5), sometimes with a card.
 void on_tackle(Field_State& s, int slot, bool reached, Field_Random& random);
 // Whether the tackler in `slot` charges `other`: from behind him or through him to the ball.
 bool tackle_charges(const Field_State& s, int slot, int other);
@@ -82,6 +82,9 @@ bool check_offside_attempt(Field_State& s, int slot);
 // area, back_pass when a team-mate touched it last (the ball rests at `at` for both), else
 // goalie_catch_ball and a free kick for his side.
 void on_catch(Field_State& s, int slot, Field_Vector at);
+// A failed catch in the stretched part of the area that punched the ball lying at `at`: the same
+// catch_fault and back_pass calls as a catch, else a touch of the ball by the goalie.
+void on_punch(Field_State& s, int slot, Field_Vector at);
 // Whether a catch by the goalie in `slot` now takes a team-mate's pass: the last toucher, not
 // counting touches in this step nor the goalie's own after an opponent's, is a team-mate.
 bool is_back_pass(const Field_State& s, int slot);

@@ -90,6 +90,17 @@ bool Field_Scene::read(std::istream& in, std::string& error)
             if (!ok) {
                 taker_number = 0;
             }
+        } else if (what == "type") {
+            Scene_Type t;
+            std::string side;
+            ok = (words >> side >> t.number >> t.type) && (side == "l" || side == "r") && t.number >= 1 &&
+                 t.number <= FIELD_TEAM_SIZE && t.type >= 0 && t.type < Player_Types::COUNT;
+            t.side = side == "r" ? Field_Side::Right : Field_Side::Left;
+            if (ok) {
+                types.push_back(t);
+            }
+        } else if (what == "types") {
+            assign_types = true;
         } else if (what == "referee") {
             Scheduled_Mode m;
             std::string word;

@@ -7,6 +7,9 @@
 //   player SIDE N X Y [BODY [STAMINA [CAPACITY]]]   where player N of side l|r stands when he
 //                               registers, his stamina and the stamina capacity left in this half
 //   taker SIDE N [dashed]       player N kicked the set play just before (and dashed since)
+//   type SIDE N T               player N of side l|r has type T (0..17), as if a coach chose it
+//   types                       the players have the types of a first kick-off (the goalkeeper 0,
+//                               then the lowest type still free by number; `type` lines are kept)
 //   referee T WORD              the referee changes the mode to WORD when the clock reaches T
 // Positions and directions are in the server's frame (the left team attacks towards +x).
 #pragma once
@@ -26,6 +29,13 @@ struct Scene_Player {
     double capacity = Field_Player::FULL_CAPACITY;
 };
 
+// A player's type in a scene.
+struct Scene_Type {
+    Field_Side side = Field_Side::Left;
+    int number = 1;
+    int type = 0;
+};
+
 struct Field_Scene {
     bool given = false;
     int time = 0;
@@ -38,6 +48,8 @@ struct Field_Scene {
     int taker_number = 0;                 // 0: no set-play taker
     Field_Side taker_side = Field_Side::Left;
     bool taker_dashed = false;
+    std::vector<Scene_Type> types;  // types given before the start, in order
+    bool assign_types = false;      // then the first kick-off's assignment
 
     // Reads a scene; false with "line N: reason" in `error` on the first bad line.
     bool read(std::istream& in, std::string& error);

@@ -15,7 +15,6 @@
 #include <ctime>
 
 #include "practice_server/match_sensors.h"
-#include "practice_server/practice_templates.h"
 #include "session_log/session_log.h"
 
 namespace {
@@ -71,8 +70,14 @@ Match_Server::Match_Server(Match_Server_Config config)
         }
     }
     if (!config_.game_log_file.empty() && listen_fd_ >= 0) {
-        const Game_Log_Settings settings{config_.step_ms, config_.field.half_time, config_.field.cycles, port_,
-                                         config_.fullstate, config_.field.seed};
+        const Game_Log_Settings settings{config_.step_ms,
+                                         config_.field.half_time,
+                                         config_.field.cycles,
+                                         port_,
+                                         config_.fullstate,
+                                         config_.field.seed,
+                                         config_.field.allow_mult_default_type,
+                                         match_.player_types()};
         game_log_.open(config_.game_log_file, settings, error_);
     }
     start_ms_ = now_ms();
@@ -164,7 +169,7 @@ void Match_Server::on_registration(const std::string& text, const std::vector<st
     record("send", r.slot, text);
     send(r.slot, r.reply);
     if (!reconnect) {
-        for (const std::string& p : Practice_Templates::parameter_messages()) {
+        for (const std::string& p : match_.parameter_messages()) {
             send(r.slot, p);
         }
     }

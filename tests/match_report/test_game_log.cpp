@@ -280,6 +280,17 @@ TEST(RealGameLogs, KnownFigures)
     EXPECT_NE(text.str().find("Score: Ours 0 - 19 Them\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("foul_charge_r 2, free_kick_fault_l 11"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("cycle   404  Ours 0 - 1 Them, scored by Them "), std::string::npos) << text.str();
+    // Each player's type at the end, the last column of the players table: goalkeepers 0, numbers
+    // 2 to 11 types 1 to 10, as the first kick-off gave them.
+    ASSERT_EQ(r.players.size(), 22u);
+    for (const Report_Player& p : r.players) {
+        EXPECT_EQ(p.type, p.number - 1) << p.tag;
+    }
+    EXPECT_NE(text.str().find("final position  type\n"), std::string::npos) << text.str();
+    const std::size_t r5 = text.str().find("\n  R5 ");
+    ASSERT_NE(r5, std::string::npos);
+    const std::string r5_line = text.str().substr(r5 + 1, text.str().find('\n', r5 + 1) - r5 - 1);
+    EXPECT_EQ(r5_line.substr(r5_line.size() - 6), "     4") << r5_line;
 
     const Match_Report s = report_of(SHORT);
     ASSERT_EQ(s.goals.size(), 2u);

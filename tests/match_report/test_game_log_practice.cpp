@@ -37,12 +37,11 @@ TEST(GameLogOfAPracticeMatch, SameReportAsTheSession)
     const std::string session = base + ".tsv";
     const std::string game_log = base + ".rcg.gz";
     // 300 cycles with a half time at 150, in the synchronous mode: a few seconds, and the same
-    // match at every run. Seed 1 has a goal and no free-kick fault: the session's analysis takes a
-    // kick that faults for one refused (the last truth of its cycle, under the standing clock,
-    // already shows the fault's mode) while the log counts it.
+    // match at every run (seed 1 has a goal). The scripted players were made for
+    // the default body (they kick within 1 m of the ball): everybody keeps type 0.
     Child_Process match("/usr/bin/python3",
                         {MIRL_TEST_DATA_DIR "/practice/record_practice_session.py", program_path("practice_server"),
-                         session, "--game-log", game_log, "--synch", "--seed", "1"});
+                         session, "--game-log", game_log, "--synch", "--seed", "1", "--allow-mult-default-type"});
     ASSERT_TRUE(match.wait(120000));
     ASSERT_EQ(match.exit_status(), 0) << match.err();
 

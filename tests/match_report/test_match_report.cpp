@@ -314,6 +314,17 @@ TEST(MatchReport, KnownFiguresOfTheRecordedSessions)
     EXPECT_EQ(real.set_plays[0].cycles, 100);
     EXPECT_EQ(real.set_plays[0].ended, "drop_ball");
     EXPECT_EQ(real.teams[0].passes_completed + real.teams[1].passes_completed, 3);
+
+    // The types the players heard at the kick-off: goalkeepers 0, numbers 2 and 3 types 1 and 2; a
+    // session without announcements (the practice one, recorded before the field gave types) keeps
+    // everybody at type 0.
+    ASSERT_EQ(real.players.size(), 6u);
+    for (const Report_Player& p : real.players) {
+        EXPECT_EQ(p.type, p.number - 1) << p.tag;
+    }
+    for (const Report_Player& p : practice.players) {
+        EXPECT_EQ(p.type, 0) << p.tag;
+    }
 }
 
 // Stamina at the end of each half of the practice session (half time at 150, end at 300): the

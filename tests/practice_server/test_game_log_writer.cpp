@@ -76,6 +76,17 @@ TEST(GameLogWriter, HeaderHasTheFormOfTheRealServersLogs)
     EXPECT_EQ(log.server_param.at("game_log_compression"), "1");
     EXPECT_EQ(log.player_types, 18);
     EXPECT_EQ(game_log_record(log).half_cycles, 150);
+
+    // The types of the real match's seed: the field writes the real server's player_type lines
+    // and random_seed.
+    settings.seed = 1797123214;
+    settings.types = Player_Types::draw(Player_Types::draw_seed(settings.seed));
+    const std::vector<std::string> seeded = lines_of(Game_Log_Writer::header(settings, true));
+    ASSERT_EQ(seeded.size(), real.size());
+    for (std::size_t i = 3; i < seeded.size(); ++i) {
+        EXPECT_EQ(seeded[i], real[i]);
+    }
+    EXPECT_NE(seeded[2].find("(random_seed 1797123214)"), std::string::npos);
 }
 
 // A show line read back: every value as the field holds it, to the log's precision.
@@ -97,15 +108,16 @@ TEST(GameLogWriter, ShowLineReadsBack)
         View_Width_Kind width;
         View_Quality_Kind quality;
         unsigned flags;
+        int type;
     } cases[] = {
         {Field_Side::Left, 1, true, {-50.12346, 0.5}, 10.5, -20, 8000, 1, 1, 130600, {}, View_Width_Kind::Normal,
-         View_Quality_Kind::High, 0x9},
+         View_Quality_Kind::High, 0x9, 0},
         {Field_Side::Left, 7, false, {3, -4}, -179.25, 90, 5432.125, 0.86, 0.9, 12345.5, {.kick = 4, .dash = 100, .turn = 20, .say = 3, .turn_neck = 30, .move = 1, .change_view = 2},
-         View_Width_Kind::Narrow, View_Quality_Kind::Low, 0x3},
+         View_Width_Kind::Narrow, View_Quality_Kind::Low, 0x3, 5},
         {Field_Side::Right, 1, true, {50, 0}, 180, 0, 7000, 1, 1, 0, {.dash = 5, .turn = 5, .catch_ = 2, .move = 3}, View_Width_Kind::Wide,
-         View_Quality_Kind::High, 0x19},
+         View_Quality_Kind::High, 0x19, 0},
         {Field_Side::Right, 11, false, {-0.00004, 33.99996}, 45, 45, 0, 0.6, 0.5, 100, {.dash = 1, .tackle = 1},
-         View_Width_Kind::Normal, View_Quality_Kind::High, 0x1001},
+         View_Width_Kind::Normal, View_Quality_Kind::High, 0x1001, 17},
     };
     for (const auto& c : cases) {
         Field_Player& p = s.players[static_cast<std::size_t>(player_slot(c.side, c.number))];
@@ -113,6 +125,7 @@ TEST(GameLogWriter, ShowLineReadsBack)
         p.side = c.side;
         p.number = c.number;
         p.goalie = c.goalie;
+        p.type.id = c.type;
         p.pos = c.pos;
         p.vel = {0.25, -0.125};
         p.body = c.body;
@@ -150,6 +163,7 @@ TEST(GameLogWriter, ShowLineReadsBack)
         const Game_Log_Player& p = show.players[static_cast<std::size_t>(player_slot(c.side, c.number))];
         ASSERT_TRUE(p.present);
         EXPECT_EQ(p.flags, c.flags) << c.number;
+        EXPECT_EQ(p.type, c.type) << c.number;
         EXPECT_NEAR(p.x, c.pos.x, 0.5e-4);
         EXPECT_NEAR(p.y, c.pos.y, 0.5e-4);
         EXPECT_DOUBLE_EQ(p.vx, 0.25);
@@ -168,7 +182,7 @@ TEST(GameLogWriter, ShowLineReadsBack)
         }
     }
     // The view mode as the real logs write it.
-    EXPECT_NE(line.find("((l 7) 0 0x3 3 -4 0.25 -0.125 -179.25 90 (v l 45) (fp 0 0) (s 5432.12 0.86 0.9 12345.5) "
+    EXPECT_NE(line.find("((l 7) 5 0x3 3 -4 0.25 -0.125 -179.25 90 (v l 45) (fp 0 0) (s 5432.12 0.86 0.9 12345.5) "
                         "(c 4 100 20 0 1 30 2 3 0 0 0 0))"),
               std::string::npos)
         << line;

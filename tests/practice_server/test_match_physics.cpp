@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "practice_server/match_physics.h"
 #include "practice_server/match_sensors.h"
@@ -222,6 +223,8 @@ TEST(MatchPhysics, StaminaRules)
     }
 
     // A dash costs its power, up to 50 more than the stamina left; stamina never falls below 0.
+    // A cut spending S of a power P pushes as the real server's legs do: the left one with S, the
+    // right one with 2PS / (S + P), the body with their mean, turning by their difference.
     // (Recovery is switched off by an empty capacity to show the dash alone.)
     const struct {
         double stamina, power;
@@ -236,7 +239,10 @@ TEST(MatchPhysics, StaminaRules)
         f.left(1).capacity = 0.0;
         f.command(Field_Side::Left, 1, "(dash " + std::to_string(d.power) + ")");
         f.step();
-        EXPECT_NEAR(f.left(1).vel.x, d.spent * 0.6 * 0.006 * 0.4, EXACT) << d.stamina << " " << d.power;
+        const double right = 2.0 * d.power * d.spent / (d.spent + d.power);
+        const double push = (d.spent + right) / 2.0;
+        EXPECT_NEAR(f.left(1).vel.x, push * 0.6 * 0.006 * 0.4, EXACT) << d.stamina << " " << d.power;
+        EXPECT_NEAR(f.left(1).body, (d.spent - right) * 0.6 * 0.006 / 0.6 * 180.0 / std::numbers::pi, EXACT);
         EXPECT_NEAR(f.left(1).stamina, d.stamina_after, EXACT) << d.stamina << " " << d.power;
     }
 }

@@ -3,6 +3,7 @@
 // every entry of the field's own sees read back with the player's see parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -99,10 +100,18 @@ TEST(MatchSensors, OpeningTextsAsRecorded)
     const Registration r = m.register_player("(init Probe (version 7.08))");
     EXPECT_EQ(r.reply, recorded[0]);
     EXPECT_EQ(m.register_player("(init Other (version 7.08) (goalie))").reply, "(init r 1 before_kick_off)");
-    const auto& params = Practice_Templates::parameter_messages();
+    // server_param, player_param and type 0 as recorded; the other 17 types are this match's own,
+    // in the recorded form (test_player_types checks their values).
+    const std::vector<std::string> params = m.parameter_messages();
     ASSERT_EQ(params.size(), 20u);
     for (std::size_t i = 0; i < params.size(); ++i) {
-        EXPECT_EQ(params[i], recorded[1 + i]);
+        if (i < 3) {
+            EXPECT_EQ(params[i], recorded[1 + i]);
+        } else {
+            const auto values = [](const std::string& text) { return std::count(text.begin(), text.end(), ' '); };
+            EXPECT_EQ(params[i].rfind("(player_type " + std::to_string(i - 2) + " ", 0), 0u) << params[i];
+            EXPECT_EQ(values(params[i]), values(recorded[1 + i])) << params[i];
+        }
     }
     m.step();
     const Field_Player& p = m.state().players[r.slot];
