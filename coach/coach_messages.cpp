@@ -98,8 +98,13 @@ void Coach_Message_Handler::handle(std::string_view text)
         ++ignored_;
         return;
     }
-    const auto w = words(text);
-    if (w.empty()) {
+    // A whole short message: "(" ... ")", blanks after it allowed.
+    std::string_view whole = text;
+    while (!whole.empty() && std::isspace(static_cast<unsigned char>(whole.back()))) {
+        whole.remove_suffix(1);
+    }
+    const auto w = words(whole);
+    if (w.empty() || whole.front() != '(' || whole.back() != ')') {
         ++ignored_;
         return;
     }

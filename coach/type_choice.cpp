@@ -28,7 +28,7 @@ std::array<double, Figure_Count> weights(Coach_Role role)
     case Coach_Role::Forward:
         return {3.0, 2.0, 1.0, 1.0, 0.0, 0.0};
     case Coach_Role::Wide:
-        return {3.0, 1.0, 1.0, 1.0, 1.0, 0.0};
+        return {3.0, 1.0, 1.0, 1.0, 0.0, 0.0};
     case Coach_Role::Holding:
         return {2.0, 0.0, 0.0, 0.0, 2.0, 1.0};
     case Coach_Role::Midfielder:

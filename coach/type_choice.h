@@ -5,7 +5,7 @@
 // acceleration, a large kickable area and a low kick_rand; holding players want top speed and
 // stamina (stamina_inc_max, extra_stamina); midfielders stamina and kick accuracy. The roles are
 // served greedily, the most demanding first (forwards, wide players, holding players, midfielders),
-// each number taking the best type still free. Type 0 stays with the goalkeeper (it is on the field
+// each number taking the best type still free (on equal scores the lower id). Type 0 stays with the goalkeeper (it is on the field
 // already, so with pt_max 1 the server refuses it to anybody else); each other type goes to at most
 // pt_max numbers.
 #pragma once
