@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Starts a whole team of mirl_player processes against a soccer server (or the practice field):
 #   scripts/start_team.sh [--host HOST] [--port PORT] [--team NAME] [--players N] [--log-dir DIR]
-#                         [--goalie-role ROLE] [-- PLAYER OPTIONS]
+#                         [--goalie-role ROLE] [--no-coach] [-- PLAYER OPTIONS]
 # Number 1 registers first, as goalkeeper (-g), and keeps goal; with --goalie-role ROLE it registers
 # as goalkeeper but plays that field role instead (-g -R ROLE). The others follow one after
 # another with the roles of the default formation, so that the uniform numbers come out in launch
 # order. Each player's standard output and error go to their own files in the log directory.
 # Ctrl-C or SIGTERM stops every player (each says "(bye)"); the exit status is 0 when every player
 # ended with status 0. A player that cannot register stops the whole team (exit status 1).
+# Once the players are started, the online coach (mirl_coach, on port PORT+2) gives them their
+# player types before the kick-off; it runs beside them and its end or failure changes nothing
+# for the team. --no-coach leaves it out.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 player_bin=${MIRL_PLAYER:-$root/build/bin/mirl_player}
+coach_bin=${MIRL_COACH:-$root/build/bin/mirl_coach}
 
 host=localhost
 port=6000
@@ -18,6 +22,8 @@ team=Mirl01
 players=11
 log_dir=
 goalie_role=
+with_coach=1
+coach_pid=
 player_options=()
 
 # The roles of the field players 2..11: three holding players, three midfielders, two wide
@@ -25,7 +31,7 @@ player_options=()
 roles=(-DH DH +DH -MF MF +MF -OSMF +OSMF -OH +OH)
 
 usage() {
-  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+ sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 need_value() {
@@ -44,6 +50,7 @@ while [ $# -gt 0 ]; do
     --players) need_value "$@"; players=$2; shift 2 ;;
     --log-dir) need_value "$@"; log_dir=$2; shift 2 ;;
     --goalie-role) need_value "$@"; goalie_role=$2; shift 2 ;;
+    --no-coach) with_coach=0; shift ;;
     --help|-h) usage; exit 0 ;;
     --) shift; player_options=("$@"); break ;;
     *) echo "start_team.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
@@ -84,6 +91,13 @@ stop_all() {
       kill -INT "${pids[$i]}" 2>/dev/null
     fi
   done
+  stop_coach
+}
+
+stop_coach() {
+  if [ -n "$coach_pid" ]; then
+    kill -INT "$coach_pid" 2>/dev/null
+  fi
 }
 
 on_signal() {
@@ -155,6 +169,18 @@ for ((n = 1; n <= players; n++)); do
 done
 [ "$stopping" -eq 0 ] && echo "team $team: $players players started"
 
+# The online coach, after the players have registered: its changes of player type must reach the
+# server before the kick-off. Without a coach port (the practice field) it gives up by itself.
+if [ "$with_coach" -eq 1 ] && [ "$stopping" -eq 0 ]; then
+  if [ -x "$coach_bin" ]; then
+    "$coach_bin" -h "$host" -p $((port + 2)) -t "$team" </dev/null >"$log_dir/coach.out" 2>"$log_dir/coach.err" &
+    coach_pid=$!
+    echo "team $team: coach started on port $((port + 2))"
+  else
+    echo "team $team: no coach ($coach_bin is missing)"
+  fi
+fi
+
 while [ "$alive" -gt 0 ]; do
   running=()
   for pid in "${pids[@]}"; do
@@ -177,6 +203,14 @@ while [ "$alive" -gt 0 ]; do
     fi
   done
 done
+
+# The coach ends with the team; its status is reported, and leaves the team's as it is.
+if [ -n "$coach_pid" ]; then
+  stop_coach
+  wait "$coach_pid" 2>/dev/null
+  coach_status=$?
+  echo "team $team: the coach ended (status $coach_status; see $log_dir/coach.out and coach.err)"
+fi
 
 if [ "$registration_failed" -ne 0 ]; then
   echo "team $team: registration failed; no player left running"
