@@ -135,6 +135,9 @@ int main(int argc, char** argv)
         return 2;
     }
     std::cout << "coach of " << team << " registered on side " << handler.side() << std::endl;
+    // The whole field every cycle: without it an online coach hears only the referee and the
+    // players, and a long stretch of play would look like a server that has gone.
+    connection.send(std::string("(eye on)") + '\0');
 
     const auto roles = default_formation_roles();
     std::vector<Type_Assignment> plan;

@@ -91,7 +91,7 @@ void Coach_Message_Handler::handle(std::string_view text)
         ++ignored_;
         return;
     }
-    if (starts_with(text, "(server_param ")) {
+    if (starts_with(text, "(server_param ") || starts_with(text, "(see_global ") || starts_with(text, "(ok eye ")) {
         return;  // nothing the coach needs
     }
     if (text.size() > max_short_text) {

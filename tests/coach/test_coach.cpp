@@ -237,6 +237,9 @@ TEST(MirlCoach, SendsTheChangesAndSaysByeOnInterrupt)
     ASSERT_TRUE(init.has_value());
     EXPECT_EQ(std::string(init->c_str()), "(init Tester (version 7))");
     server.send_to(std::string("(init l ok)") + '\0', from);
+    const auto eye = server.receive(5000);  // the whole field every cycle, so that silence means a lost server
+    ASSERT_TRUE(eye.has_value());
+    EXPECT_EQ(std::string(eye->c_str()), "(eye on)");
     std::string sv = "(server_param";
     for (int i = 0; i < 98; ++i) {
         sv += " 1";
