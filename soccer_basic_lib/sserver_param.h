@@ -76,6 +76,8 @@ public:
     static const Angle& min_neck_angle();
 
     // --- Derived rules -----------------------------------------------------------------------
+    // The motion, turn and kick rules below are those of the default player type
+    // (Player_Body::standard()); a player's own type has them in its Player_Body.
     // Cycles needed to cover dist (> 0) from rest dashing at full power.
     long n_step_to_reach(double dist) const;
 
@@ -121,9 +123,4 @@ public:
     // The lower bound is raised to 0 when raise_to_zero is set and it would be negative.
     static Real_Range cell_bounds(double x, double q, bool raise_to_zero = true);
 
-private:
-    void make_cache() const;
-    double kick_rate(double ball_dist, const Angle& ball_dir) const;
-
-    mutable std::vector<double> n_step_to_reach_cache;
 };

@@ -161,9 +161,12 @@ class Kick_Rate_Test : public ::testing::Test {
 protected:
     void SetUp() override { saved_rate_ = SServer_Param::kick_power_rate(); }
     void TearDown() override { set_rate(saved_rate_); }
-    static void set_rate(double rate)
+    // The kick power rate the server sent; the scene's references read it with their bodies at the
+    // next snapshot, as they do with the world model's.
+    void set_rate(double rate)
     {
         SServer_Param::set_server_param(rate, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
+        scene.publish();
     }
 
     Skill_Scene scene;
