@@ -82,7 +82,7 @@ Player_Body Player_Body::from_type(const Player_Type_Info& info)
 void Player_Body::extend_bound(const Player_Body& o)
 {
     type = bound_type;
-    player_speed_max = std::max(player_speed_max, o.player_speed_max);
+    player_speed_max = std::max(player_speed_max, o.top_speed());
     stamina_inc_max = std::max(stamina_inc_max, o.stamina_inc_max);
     player_decay = std::max(player_decay, o.player_decay);
     inertia_moment = std::min(inertia_moment, o.inertia_moment);

@@ -45,9 +45,13 @@ struct Player_Body {
     // any type), is the default type's. effort = effort_max.
     static Player_Body from_type(const Player_Type_Info& info);
     // A body no slower, no weaker in reach and recovery, than any of the given ones: the largest
-    // speed cap, decay, dash power rate, effort, kickable area, stamina increase and extra stamina,
-    // the smallest inertia and kick noise of them all. type is bound_type. The standard body when
-    // the list is empty.
+    // decay, dash power rate, effort, kickable area, stamina increase and extra stamina, the
+    // smallest inertia and kick noise of them all, and as speed cap the largest of their top
+    // speeds (no type runs faster, and none starts faster: each step of a run from rest covers at
+    // least as much as any type's). Each turn turns it at least as far as any of them at the same
+    // speed; over several turns its speed decays at the largest decay, which a type with the
+    // smallest inertia and a smaller decay can beat by a cycle. type is bound_type. The standard
+    // body when the list is empty.
     template <class Iterator>
     static Player_Body upper_bound(Iterator first, Iterator last);
     // Widens this bound by one more body.
@@ -123,6 +127,7 @@ Player_Body Player_Body::upper_bound(Iterator first, Iterator last)
     }
     Player_Body bound = *first;
     bound.type = bound_type;
+    bound.player_speed_max = first->top_speed();
     for (++first; first != last; ++first) {
         bound.extend_bound(*first);
     }
