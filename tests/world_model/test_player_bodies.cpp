@@ -206,6 +206,73 @@ TEST(PlayerBodies, ReferencesAnswerWithTheirPlayersBody)
     EXPECT_EQ(Player_Reference().body().type, 0);
 }
 
+// Full-power dashes from rest until a player has covered `distance`, by the server's steps.
+long dashes_to_cover(double distance, double decay, double accel, double cap)
+{
+    double v = 0.0;
+    double covered = 0.0;
+    long n = 0;
+    while (covered < distance) {
+        v = std::min(decay * v + accel, cap);
+        covered += v;
+        ++n;
+    }
+    return n;
+}
+
+// The cycles a player needs to a still ball 10 m straight ahead: his type's dashes until the ball
+// is within his type's kickable distance. Type 0 accelerates by 0.6 and reaches 1.085; type 2 by
+// 0.51351 (decay 0.327316), reaching 1.001319; type 4 by 0.40898 (decay 0.470542), reaching
+// 1.174082; the bound by 0.676141 (decay 0.49293, capped at 1.0225121), reaching 1.174082.
+TEST(PlayerBodies, BallAccessStepsRunWithEachPlayersType)
+{
+    struct Case {
+        const char* who;
+        S_Side side;
+        int number;
+        int type;  // the team-mate's or agent's; -1 an opponent whose change was announced
+        bool ignored;
+        long expected;
+    };
+    const long type_0 = dashes_to_cover(10.0 - 1.085, 0.4, 0.6, 1.05);
+    const long type_2 = dashes_to_cover(10.0 - 1.001319, 0.327316, 100.0 * 0.00562677 * 0.912624, 1.05);
+    const long type_4 = dashes_to_cover(10.0 - 1.174082, 0.470542, 100.0 * 0.00504226 * 0.811102, 1.05);
+    const long bound = dashes_to_cover(10.0 - 1.174082, 0.49293, 0.676141, 1.0225121);
+    const Case cases[] = {
+        {"the agent of type 0", Our_Side, SELF, 0, false, type_0},
+        {"the agent of type 4", Our_Side, SELF, 4, false, type_4},
+        {"the agent of type 4, types ignored", Our_Side, SELF, 4, true, type_0},
+        {"team-mate 2 of type 2", Our_Side, 2, 2, false, type_2},
+        {"opponent 3 before the announcement", Opponent_Side, 3, 0, false, type_0},
+        {"opponent 3 after it", Opponent_Side, 3, -1, false, bound},
+    };
+    // The figures differ: the test tells the types apart.
+    ASSERT_LT(bound, type_0);
+    ASSERT_LT(type_0, type_2);
+    ASSERT_LT(type_0, type_4);
+    for (const Case& c : cases) {
+        std::unique_ptr<Snapshot> s = scene(session_types());
+        s->game_state.ignore_player_types = c.ignored;
+        world_scene::set_ball(*s, world_scene::xy(0, 0), world_scene::xy(0, 0));
+        const D2_Vector start = world_scene::xy(-10, 0);
+        world_scene::place_agent(*s, c.side == Our_Side && c.number == SELF ? start : world_scene::xy(-30, 20), 0.0);
+        if (c.side == Our_Side) {
+            s->game_state.teammate_player_type[c.number - 1] = c.type;
+            if (c.number != SELF) {
+                s->teammate[c.number - 1] = world_scene::player_at(start, 0.0);
+            }
+        } else {
+            s->game_state.opponent_player_type[c.number - 1] = c.type;
+            s->opponent[c.number - 1] = world_scene::player_at(start, 0.0);
+        }
+        world_scene::Swappable_World world(s.release());
+        Field_Recog_Interface fri(world);
+        const Player_Reference& p = c.side == Our_Side ? fri.teammate(c.number) : fri.opponent(c.number);
+        EXPECT_EQ(player_ball_access_step(fri, p, -1), c.expected) << c.who;
+        EXPECT_EQ(player_ball_accessable_step(fri, p, 0), c.expected) << c.who;
+    }
+}
+
 // The bound for opponents, measured against the types each recorded server drew: over 0.25 m to
 // 50 m it never needs more full-power dashes from rest than the fastest type, and at most one less
 // (measured: 0 or 1 cycle less at every distance, in both sessions).
