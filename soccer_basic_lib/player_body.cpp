@@ -226,10 +226,11 @@ int Player_Body::turn_cycles_for_angle(const Angle& a, double speed) const
 
 double Player_Body::kick_rate(double ball_dist, const Angle& ball_dir) const
 {
-    const double r = std::max(ball_dist, player_size + SServer_Param::ball_size());
+    const double ball_size = SServer_Param::ball_size();
+    const double r = std::max(ball_dist, player_size + ball_size);
     const double delta = turn_size(ball_dir);
     return kick_power_rate *
-           (1.0 - 0.25 * delta / Math_Extention::PI - 0.25 * (r - player_size - SServer_Param::ball_size()) / kickable_margin);
+           (1.0 - 0.25 * delta / Math_Extention::PI - 0.25 * (r - player_size - ball_size) / kickable_margin);
 }
 
 double Player_Body::kick_accel_for_power(double power, double ball_dist, const Angle& ball_dir) const

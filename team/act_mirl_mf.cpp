@@ -222,7 +222,8 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
         const bool walk = mode == Our_Kick_In_Mode ||
                           (mode == Our_Free_Kick_Mode && team_play::referee_kind_is(fri, Referee_Info::Offside));
         const double power = mode == Our_Goal_Kick_Mode ? SServer_Param::max_power() : walk ? 30.0 : 60.0;
-        return push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, world().self().body().kickable_distance() - 0.1, false, power), out);
+        const double near_ball = world().self().body().kickable_distance() - 0.1;
+        return push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, near_ball, false, power), out);
     }
     return take_set_play(mode, out);
 }

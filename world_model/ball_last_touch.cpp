@@ -109,7 +109,8 @@ bool Ball_Last_Touch::teammate_at_ball(const Field_Recog_Interface& fri)
             continue;
         }
         const double d = at.distance(ball);
-        if (p.side() == Our_Side && at.accuracy >= recent_accuracy && d < p.body().kickable_distance() && d < teammate) {
+        const bool at_feet = d < p.body().kickable_distance();
+        if (p.side() == Our_Side && at.accuracy >= recent_accuracy && at_feet && d < teammate) {
             teammate = d;
             found = true;
         } else if (p.side() != Our_Side) {

@@ -60,7 +60,8 @@ Predicted_Self predict_self_after(const Field_Recog_Interface& fri, const Soccer
     Predicted_Self p{self.coordinate(), self.body_direction()};
     switch (body.kind()) {
     case Turn_Command:
-        p.body_direction = p.body_direction + self_body.turn_angle_for_moment(body.turn_moment(), skill_readings::self_speed(fri));
+        p.body_direction =
+            p.body_direction + self_body.turn_angle_for_moment(body.turn_moment(), skill_readings::self_speed(fri));
         break;
     case Dash_Command:
         p.position = p.position + D2_Vector(D2_Vector::Pole, self_body.dash_accel(body.dash_power()),

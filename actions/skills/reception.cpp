@@ -88,8 +88,9 @@ int opponent_step(const Field_Recog_Interface& fri, double tol, bool exact, int 
             const Angle_with_Validity body = p.body_direction();
             // Without a known body direction the player counts as facing 0° and loses one cycle.
             const Angle facing = body.valid() ? Angle(body) : Angle(Degree(0.0));
-            Approach_Steps s = approach_steps(player, rel, facing, velocity_seen ? skill_readings::length(velocity) : 0.0,
-                                              tol, OPPONENT_MIN_ALLOWED, exact ? 0.0 : tol, velocity_seen);
+            const double speed = velocity_seen ? skill_readings::length(velocity) : 0.0;
+            Approach_Steps s = approach_steps(player, rel, facing, speed, tol, OPPONENT_MIN_ALLOWED, exact ? 0.0 : tol,
+                                              velocity_seen);
             const long steps = body.valid() ? s.steps : s.steps + 1;
             if (steps <= t) {
                 if (debug_stream().good()) {

@@ -63,7 +63,8 @@ Angle shoot_free_angle(const Field_Recog_Interface& fri, int accuracy)
     return shoot_free_angle(fri, ball_point(fri), accuracy, fri.self().body());
 }
 
-Angle shoot_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy, const Player_Body& kicker)
+Angle shoot_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy,
+                       const Player_Body& kicker)
 {
     const std::array<double, 3> c = target_free_angles(fri, from, accuracy, kicker);
     return Radian(std::max({c[0], c[1], c[2]}));

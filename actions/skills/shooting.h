@@ -32,7 +32,8 @@ Angle course_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from,
 // The largest free angle over the three shoot targets, of the agent's shot from the ball or of a
 // kicker's from `from`.
 Angle shoot_free_angle(const Field_Recog_Interface& fri, int accuracy);
-Angle shoot_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy, const Player_Body& kicker);
+Angle shoot_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy,
+                       const Player_Body& kicker);
 // The chosen shoot target: the centre when it is open by 60° or more or the most open, else the
 // more open side (a tie goes to the right post, y < 0).
 D2_Vector shoot_target(const Field_Recog_Interface& fri, int accuracy);

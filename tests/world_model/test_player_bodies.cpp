@@ -477,7 +477,8 @@ TEST(PlayerBodiesRecorded, DashesAndTurnsFollowTheTypeTheServerGave)
         // of 203) and 9 % to 39 % of the turns.
         EXPECT_GT(plain.dashes_off, plain.dashes / 10)
             << who << ": " << plain.dashes_off << " of " << plain.dashes << " dashes";
-        EXPECT_GT(plain.turns_off, plain.turns / 20) << who << ": " << plain.turns_off << " of " << plain.turns << " turns";
+        EXPECT_GT(plain.turns_off, plain.turns / 20)
+            << who << ": " << plain.turns_off << " of " << plain.turns << " turns";
     }
 }
 
