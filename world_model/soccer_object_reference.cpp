@@ -117,6 +117,7 @@ Player_Reference& Player_Reference::operator=(const Player_Reference& o)
     neck_direction_ = o.neck_direction_;
     neck_direction_range_ = o.neck_direction_range_;
     body_ = o.body_;
+    body_looked_up_ = o.body_looked_up_;
     return *this;
 }
 
@@ -166,7 +167,7 @@ void Player_Reference::fill_cache() const
     body_direction_range_ = Angle_Interval{info.body_direction.min, info.body_direction.max, info.body_direction.known};
     neck_direction_ = Angle_with_Validity(info.neck_direction.value, info.neck_direction.known);
     neck_direction_range_ = Angle_Interval{info.neck_direction.min, info.neck_direction.max, info.neck_direction.known};
-    body_ = cache_snapshot_ ? player_body(*cache_snapshot_, side_, number_) : Player_Body::standard();
+    body_looked_up_ = false;
     if (cache_snapshot_ && names_agent(*cache_snapshot_)) {
         fill_from_self_estimate(cache_snapshot_->self);
     }
@@ -379,6 +380,11 @@ Player_Body Player_Reference::body() const
         return Player_Body::standard();
     }
     update_cache();
+    if (!body_looked_up_) {
+        // Looked up on the first question of a snapshot only: most references are never asked.
+        body_ = cache_snapshot_ ? player_body(*cache_snapshot_, side_, number_) : Player_Body::standard();
+        body_looked_up_ = true;
+    }
     return body_;
 }
 

@@ -216,6 +216,7 @@ private:
     mutable Angle_with_Validity neck_direction_;
     mutable Angle_Interval neck_direction_range_;
     mutable Player_Body body_ = Player_Body::standard();
+    mutable bool body_looked_up_ = false;  // body_ belongs to the cache's snapshot
 };
 
 class Team_Reference {
