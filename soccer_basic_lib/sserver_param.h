@@ -2,8 +2,6 @@
 // them (dash reach, stamina, ball and player motion, turning, kicking, sensor quantisation).
 #pragma once
 
-#include <vector>
-
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
 #include "soccer_basic_lib/param_info.h"
@@ -122,5 +120,4 @@ public:
     // Cell bounds of x for step q: the cell centred on the nearest multiple of q (ties to even).
     // The lower bound is raised to 0 when raise_to_zero is set and it would be negative.
     static Real_Range cell_bounds(double x, double q, bool raise_to_zero = true);
-
 };

@@ -311,9 +311,8 @@ struct Phase_Outcome {
 // Quick reject: nobody closes that gap in time, whatever the ball does.
 bool out_of_reach(const Access_Search& s, double distance)
 {
-    return s.limited && distance > s.body.kickable_distance() + static_cast<double>(s.t_limit) *
-                                                                    (s.body.player_speed_max +
-                                                                     SServer_Param::ball_speed_max());
+    const double closing_per_cycle = s.body.player_speed_max + SServer_Param::ball_speed_max();
+    return s.limited && distance > s.body.kickable_distance() + static_cast<double>(s.t_limit) * closing_per_cycle;
 }
 
 // Strict phase: the first cycles one by one, up to the threshold. `t` ends at the first step not
