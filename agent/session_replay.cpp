@@ -197,7 +197,7 @@ Replay_Summary replay_player(const Session_Log& log, const std::string& tag, con
         return summary;
     }
     summary.registered = true;
-    Field_Recog world(*params, summary.init, summary.goalie, options.true_view);
+    Field_Recog world(*params, summary.init, summary.goalie, options.true_view, options.ignore_player_types);
     core.add_world_model(&world, true);
 
     ref_count_ptr<const Full_State_Info> truth;

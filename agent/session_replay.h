@@ -71,6 +71,7 @@ struct Replay_Options {
     bool true_view = false;           // the player's true-view switch (world model and cycle rule)
     std::string team_name;            // our team; empty: the one the recorded init named
     int goalie = -1;                  // 1 goalkeeper, 0 field player, -1: as the recorded init said
+    bool ignore_player_types = false; // the player's --ignore-player-types switch
 };
 
 // What one update saw.

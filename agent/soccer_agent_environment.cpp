@@ -94,7 +94,8 @@ bool Soccer_Agent_Environment::construct(const Soccer_Option_Analyser& options)
         core_->set_debug_connection(debug_connection_.get());
     }
 
-    world_model_.reset(new Field_Recog(*params_, init_info_, options.goalie(), options.true_view()));
+    world_model_.reset(new Field_Recog(*params_, init_info_, options.goalie(), options.true_view(),
+                                       options.ignore_player_types()));
     core_->add_world_model(world_model_.get(), true);
     interface_.reset(new Field_Recog_Interface(*world_model_));
     core_->add_interface(interface_.get());

@@ -48,6 +48,9 @@ public:
     virtual std::string role() const { return role_; }
     virtual bool true_view() const { return true_view_; }
     virtual bool debug_suppressed() const { return debug_suppressed_; }
+    // Every player is taken to have the default player type's body, whatever types the server
+    // announces.
+    virtual bool ignore_player_types() const { return ignore_player_types_; }
 
     void usage(std::ostream& out) const override;
 
@@ -67,4 +70,5 @@ private:
     std::string role_;
     bool true_view_ = false;
     bool debug_suppressed_ = true;
+    bool ignore_player_types_ = false;
 };

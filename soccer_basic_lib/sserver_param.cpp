@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "soccer_basic_lib/player_body.h"
+
 namespace {
 
 // The values the server may override, shared by every SServer_Param object.
@@ -14,12 +16,7 @@ double g_stamina_max = 3500.0;
 double g_stamina_inc_max = 35.0;
 
 // The server's own constants written as it computes them.
-constexpr double dash_power_rate = 0.006;
-// A backward dash (direction 180 relative to the body) accelerates at this share of a forward one.
-constexpr double back_dash_rate = 0.7;
-constexpr double inertia_moment = 5.0;
 constexpr double one_minus_ball_decay = 0.06000000000000005;  // 1 - 0.94 in doubles
-constexpr double one_minus_player_decay = 0.6;
 constexpr double half_degree = 0.008726646259971648;
 // Added to a distance before its logarithm is taken, as the server does.
 constexpr double log_epsilon = 1e-10;
@@ -42,19 +39,9 @@ double reported_units(double k, double q)
     return round_half_even(std::exp(k * q) / reported_distance_step);
 }
 
-// The size of the turn from no turn to a, in [0, PI]: a taken modulo whole turns (in one step, so
-// that even absurd angles cost no time).
-double turn_size(const Angle& a)
-{
-    return std::fabs(std::remainder(a.radian(), Math_Extention::TWO_PI));
-}
-
 }  // namespace
 
-SServer_Param::SServer_Param() : n_step_to_reach_cache(300, 0.0)
-{
-    make_cache();
-}
+SServer_Param::SServer_Param() = default;
 
 // --- Parameter loading -------------------------------------------------------------------------
 
@@ -118,44 +105,10 @@ namespace {
 
 // --- Reach -------------------------------------------------------------------------------------
 
-// cache[i]: the distance covered after i full-power dashes from rest (the speed cap is not applied).
-void SServer_Param::make_cache() const
-{
-    assert(n_step_to_reach_cache.size() >= 1);
-    double v = 0.0;
-    double s = 0.0;
-    for (double& entry : n_step_to_reach_cache) {
-        entry = s;
-        v = player_decay() * v + max_power() * dash_power_rate;
-        s += v;
-    }
-}
-
 long SServer_Param::n_step_to_reach(double dist) const
 {
     assert(dist > 0.0);
-    const std::size_t last_searched = n_step_to_reach_cache.size() >= 2 ? n_step_to_reach_cache.size() - 2 : 0;
-    if (dist < n_step_to_reach_cache[last_searched]) {
-        const auto it = std::lower_bound(n_step_to_reach_cache.begin(), n_step_to_reach_cache.end(), dist);
-        return static_cast<long>(it - n_step_to_reach_cache.begin());
-    }
-    // Beyond the cache: once the speed is practically 1 m per cycle, the rest takes one cycle a metre.
-    long count = 0;
-    double v = 0.0;
-    double remaining = dist;
-    while (remaining > 0.0) {
-        v = player_decay() * v + one_minus_player_decay;
-        if (v >= 1.0 - 0.00001) {
-            const double whole = std::floor(remaining);
-            if (!(whole < 1.0e18)) {
-                return std::numeric_limits<long>::max();
-            }
-            return static_cast<long>(whole) + count + 1;
-        }
-        ++count;
-        remaining -= v;
-    }
-    return count;
+    return Player_Body::standard().n_step_to_reach(dist);
 }
 
 // --- Ranges ------------------------------------------------------------------------------------
@@ -301,7 +254,7 @@ D2_Vector SServer_Param::ball_position_after(const D2_Vector& pos, const D2_Vect
 
 D2_Vector SServer_Param::player_position_after(const D2_Vector& pos, const D2_Vector& vel, int n) const
 {
-    return pos + vel * ((1.0 - std::pow(player_decay(), n)) / one_minus_player_decay);
+    return Player_Body::standard().position_after(pos, vel, n);
 }
 
 D2_Vector SServer_Param::ball_final_position(const D2_Vector& pos, const D2_Vector& vel) const
@@ -331,103 +284,41 @@ double SServer_Param::travel_to_speed(double d) const
     return d * one_minus_ball_decay;
 }
 
-// --- Dash and turn -----------------------------------------------------------------------------
+// --- Dash, turn and kick of the default type ----------------------------------------------------
 
-double SServer_Param::dash_accel(double power) const
-{
-    return power >= 0.0 ? power * dash_power_rate : power * dash_power_rate * back_dash_rate;
-}
+double SServer_Param::dash_accel(double power) const { return Player_Body::standard().dash_accel(power); }
 
 double SServer_Param::dash_power_for_accel(double a, bool backward) const
 {
-    const double along_body = backward ? -a : a;
-    const double p = along_body >= 0.0 ? along_body / dash_power_rate : along_body / (dash_power_rate * back_dash_rate);
-    return std::clamp(p, -max_power(), max_power());
+    return Player_Body::standard().dash_power_for_accel(a, backward);
 }
 
 Angle SServer_Param::turn_moment_for_angle(const Angle& a, double speed, bool* ok) const
 {
-    double m = a.radian() * (inertia_moment * speed + 1.0);
-    bool fits = true;
-    if (m > Math_Extention::PI) {
-        m = Math_Extention::PI;
-        fits = false;
-    } else if (m < -Math_Extention::PI) {
-        m = -Math_Extention::PI;
-        fits = false;
-    }
-    if (ok != nullptr) {
-        *ok = fits;
-    }
-    return Radian(m);
+    return Player_Body::standard().turn_moment_for_angle(a, speed, ok);
 }
 
 Angle SServer_Param::turn_angle_for_moment(const Angle& m, double speed) const
 {
-    const double moment = std::clamp(m.radian(), -Math_Extention::PI, Math_Extention::PI);
-    return Radian(moment / (inertia_moment * speed + 1.0));
+    return Player_Body::standard().turn_angle_for_moment(m, speed);
 }
 
-// A turn of a and one of a plus whole turns end in the same direction: the angle is normalised
-// first, so that the count stays small whatever the caller passes.
 int SServer_Param::turn_cycles_for_angle(const Angle& a, double speed) const
 {
-    const double target = turn_size(a);
-    const Radian full_moment(Math_Extention::PI);
-    double turned = 0.0;
-    int count = 0;
-    // Each cycle turns more than the one before once the speed has decayed; the bound only
-    // guards speeds that are not finite.
-    constexpr int max_cycles = 100000;
-    while (turned < target && count < max_cycles) {
-        turned += turn_angle_for_moment(full_moment, speed).radian();
-        speed *= player_decay();
-        ++count;
-    }
-    return count;
-}
-
-// --- Kick --------------------------------------------------------------------------------------
-
-double SServer_Param::kick_rate(double ball_dist, const Angle& ball_dir) const
-{
-    const double r = std::max(ball_dist, player_size() + ball_size());
-    const double delta = turn_size(ball_dir);
-    return kick_power_rate() *
-           (1.0 - 0.25 * delta / Math_Extention::PI - 0.25 * (r - player_size() - ball_size()) / kickable_margin());
+    return Player_Body::standard().turn_cycles_for_angle(a, speed);
 }
 
 double SServer_Param::kick_accel_for_power(double power, double ball_dist, const Angle& ball_dir) const
 {
-    return power * kick_rate(ball_dist, ball_dir);
+    return Player_Body::standard().kick_accel_for_power(power, ball_dist, ball_dir);
 }
 
 double SServer_Param::kick_power_for_accel(double accel, double ball_dist, const Angle& ball_dir, bool* ok) const
 {
-    const double rate = kick_rate(ball_dist, ball_dir);
-    bool fits = true;
-    double p = 0.0;
-    if (!(rate > 0.0)) {
-        // Too far away to give the ball anything: no power suffices.
-        p = accel < 0.0 ? -max_power() : max_power();
-        fits = false;
-    } else {
-        p = accel / rate;
-        if (p > max_power()) {
-            p = max_power();
-            fits = false;
-        } else if (p < -max_power()) {
-            p = -max_power();
-            fits = false;
-        }
-    }
-    if (ok != nullptr) {
-        *ok = fits;
-    }
-    return p;
+    return Player_Body::standard().kick_power_for_accel(accel, ball_dist, ball_dir, ok);
 }
 
 double SServer_Param::kick_travel_distance(double power, double ball_dist, const Angle& ball_dir) const
 {
-    return kick_accel_for_power(power, ball_dist, ball_dir) / one_minus_ball_decay;
+    return Player_Body::standard().kick_travel_distance(power, ball_dist, ball_dir);
 }

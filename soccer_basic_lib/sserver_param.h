@@ -2,8 +2,6 @@
 // them (dash reach, stamina, ball and player motion, turning, kicking, sensor quantisation).
 #pragma once
 
-#include <vector>
-
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
 #include "soccer_basic_lib/param_info.h"
@@ -76,6 +74,8 @@ public:
     static const Angle& min_neck_angle();
 
     // --- Derived rules -----------------------------------------------------------------------
+    // The motion, turn and kick rules below are those of the default player type
+    // (Player_Body::standard()); a player's own type has them in its Player_Body.
     // Cycles needed to cover dist (> 0) from rest dashing at full power.
     long n_step_to_reach(double dist) const;
 
@@ -120,10 +120,4 @@ public:
     // Cell bounds of x for step q: the cell centred on the nearest multiple of q (ties to even).
     // The lower bound is raised to 0 when raise_to_zero is set and it would be negative.
     static Real_Range cell_bounds(double x, double q, bool raise_to_zero = true);
-
-private:
-    void make_cache() const;
-    double kick_rate(double ball_dist, const Angle& ball_dir) const;
-
-    mutable std::vector<double> n_step_to_reach_cache;
 };

@@ -20,7 +20,6 @@ using team_play::push_and_use;
 
 D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
 
-constexpr double K = SServer_Param::kickable_distance();
 
 std::ostream& dout() { return debug_stream(); }
 
@@ -117,7 +116,7 @@ Soccer_Command Act_Mirl_Df::get_command()
 
     const D2_Vector self = fri.self().coordinate();
     const D2_Vector ball = fri.ball().coordinate();
-    if ((ball - self).r() < K - 0.05 && with_ball(&c)) {
+    if ((ball - self).r() < world().self().kickable_distance() && with_ball(&c)) {
         return c;
     }
     return team_play::plain_without_ball(fri, move_q_, kick_condition_q_, p, line_play::defender_dash_power(in));

@@ -26,7 +26,6 @@ using team_play::use;
 
 D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
 
-constexpr double K = SServer_Param::kickable_distance();
 // Within this of its place the goalkeeper turns to the ball instead of running.
 constexpr double place_tolerance = 0.7;
 // The ball's position must be this fresh, and the agent's, for the decisions in play.
@@ -187,7 +186,7 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     const bool maybe_back_pass = touch_.last_other() == Ball_Last_Touch::Who::Teammate || (!opponents_ball && !shot);
 
     // A kick under way goes on while the ball is at the feet.
-    if (kick_q_.not_empty() && ball.distance(self) < K) {
+    if (kick_q_.not_empty() && ball.distance(self) < world().self().body().kickable_distance()) {
         return use(kick_q_, out);
     }
     kick_q_.clear();
@@ -202,7 +201,8 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     // start the ban.
     const bool may_catch = goalie::catch_allowed(rules) && fri.ball().coordinate().accuracy >= fresh_ball_accuracy;
     if (may_catch && fri.self().body_direction().valid()) {
-        if (const auto d = goalie::catch_direction(in_body_frame(fri))) {
+        if (const auto d = goalie::catch_direction(in_body_frame(fri), goalie::catch_margin,
+                                                   fri.self().body().catchable_area_length())) {
             dout() << "catch " << d->degree() << std::endl;
             *out = Soccer_Command().catch_ball(*d);
             return true;
@@ -210,7 +210,7 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     }
     // A ball at the feet that may not be caught (a team-mate's pass, outside the area, the ban):
     // played with the feet.
-    if (ball.distance(self) < K - 0.05) {
+    if (ball.distance(self) < world().self().kickable_distance()) {
         return clear(out, false);
     }
 
@@ -224,7 +224,7 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
         if (!may_catch_there && fri.self().body_direction().valid()) {
             // A ball it may only kick, about to pass: a step along the body that has it within
             // reach in the next cycles, before any turn.
-            if (const auto step = goalie::kick_reach_step(fri.param(), self, fri.self().velocity(),
+            if (const auto step = goalie::kick_reach_step(fri.param(), fri.self().body(), self, fri.self().velocity(),
                                                           fri.self().body_direction().degree(), ball, v)) {
                 fri.set_comment("kick reach");
                 *out = *step;
@@ -236,7 +236,7 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
         // A kick-only save holds on to the ball's position it chose (the kick has no catch
         // area's length to spare for a change of plan).
         const int keep = may_catch_there || planned_kick_save <= cycle ? 0 : planned_kick_save - cycle;
-        const auto target = goalie::save_target(fri.param(), ball, v, self, fri.self().body_direction().degree(),
+        const auto target = goalie::save_target(fri.self().body(), ball, v, self, fri.self().body_direction().degree(),
                                                 may_catch_there ? goalie::save_reach : goalie::kick_save_reach, keep);
         kick_save_cycle_ = target && !may_catch_there ? cycle + target->cycle : -1;
         dout() << "save: ball " << ball.x() << "," << ball.y() << " v " << v.x() << "," << v.y() << " target "
@@ -285,7 +285,7 @@ bool Act_Mirl_Gk::take_set_play(Soccer_Command* out)
         kick_q_.clear();
         return false;
     }
-    if (ball.distance(self) < K - 0.05) {
+    if (ball.distance(self) < world().self().kickable_distance()) {
         fri.set_comment("set play kick");
         if (clear(out, true)) {
             set_play_kick_cycle_ = fri.time().cycle;
@@ -294,7 +294,7 @@ bool Act_Mirl_Gk::take_set_play(Soccer_Command* out)
         return false;
     }
     fri.set_comment("to the set play");
-    *out = Act_Go_To_Point(fri, ball, K - 0.2, false, -1.0).command();
+    *out = Act_Go_To_Point(fri, ball, world().self().body().kickable_distance() - 0.2, false, -1.0).command();
     return is_body(*out);
 }
 

@@ -34,7 +34,6 @@ using team_play::use;
 
 D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
 
-constexpr double K = SServer_Param::kickable_distance();
 // The default facing tolerance of the turning skills.
 const Degree face_tolerance(1.5);
 
@@ -174,7 +173,7 @@ Soccer_Command Act_Mirl_Mf::decide()
         return kick_condition_q_.get_command();
     }
 
-    if ((static_cast<const D2_Vector&>(ball) - self).r() < K - 0.05 && with_ball(table, &c)) {
+    if ((static_cast<const D2_Vector&>(ball) - self).r() < world().self().kickable_distance() && with_ball(table, &c)) {
         return c;
     }
     return without_ball(p);
@@ -186,7 +185,7 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
     const Play_Mode mode = fri.play_mode().play_mode();
     const D2_Vector self = fri.self().coordinate();
     const D2_Vector ball = fri.ball().coordinate();
-    const bool at_ball = (ball - self).r() < K - 0.1;
+    const bool at_ball = (ball - self).r() < world().self().body().kickable_distance() - 0.1;
 
     // The kicks of a set play we take go on into play_on (the first kick ends the mode) while the
     // ball stays at the feet: one compound kick.
@@ -223,7 +222,8 @@ bool Act_Mirl_Mf::set_play(Conservative_Pass_Cource_Table&, const D2_Vector& p, 
         const bool walk = mode == Our_Kick_In_Mode ||
                           (mode == Our_Free_Kick_Mode && team_play::referee_kind_is(fri, Referee_Info::Offside));
         const double power = mode == Our_Goal_Kick_Mode ? SServer_Param::max_power() : walk ? 30.0 : 60.0;
-        return push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, K - 0.1, false, power), out);
+        const double near_ball = world().self().body().kickable_distance() - 0.1;
+        return push_and_use(set_play_q_, new Act_Go_To_Point(fri, ball, near_ball, false, power), out);
     }
     return take_set_play(mode, out);
 }

@@ -285,7 +285,8 @@ Act_My_Keep_Ball::Act_My_Keep_Ball(const Field_Recog_Interface& fri, const Angle
 
 bool Act_My_Keep_Ball::finished()
 {
-    return !world().ball().is_located() || world().ball().coordinate().distance(world().self().coordinate()) > SServer_Param::kickable_distance();
+    const double distance = world().ball().coordinate().distance(world().self().coordinate());
+    return !world().ball().is_located() || distance > world().self().body().kickable_distance();
 }
 
 Soccer_Command Act_My_Keep_Ball::get_command()

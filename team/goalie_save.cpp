@@ -50,10 +50,10 @@ bool heading_for_goal(const D2_Vector& ball, const D2_Vector& velocity, double m
     return c && std::fabs(c->y) <= SServer_Param::goal_half_width() + margin;
 }
 
-std::optional<Angle> catch_direction(const D2_Vector& ball_relative, double margin)
+std::optional<Angle> catch_direction(const D2_Vector& ball_relative, double margin, double area_length)
 {
     const double r = ball_relative.r();
-    const double length = catch_length - margin;
+    const double length = area_length - margin;
     const double half_width = catch_width / 2.0 - margin;
     const double a = std::atan2(ball_relative.y(), ball_relative.x()) * 180.0 / M_PI;
     if (r < 1e-9) {
@@ -80,7 +80,7 @@ std::optional<Angle> catch_direction(const D2_Vector& ball_relative, double marg
     return std::nullopt;
 }
 
-int save_steps(const SServer_Param& param, const D2_Vector& self, double body, const D2_Vector& to)
+int save_steps(const Player_Body& keeper, const D2_Vector& self, double body, const D2_Vector& to)
 {
     const D2_Vector way = to - self;
     const double d = way.r();
@@ -93,10 +93,10 @@ int save_steps(const SServer_Param& param, const D2_Vector& self, double body, c
         off = 180.0 - off;
     }
     const int turn = off > save_turn_threshold ? 1 : 0;
-    return turn + static_cast<int>(param.n_step_to_reach((back_dash ? d / 0.7 : d) - save_tolerance));
+    return turn + static_cast<int>(keeper.n_step_to_reach((back_dash ? d / 0.7 : d) - save_tolerance));
 }
 
-std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vector& ball, const D2_Vector& velocity,
+std::optional<Save_Target> save_target(const Player_Body& keeper, const D2_Vector& ball, const D2_Vector& velocity,
                                        const D2_Vector& self, double body, double reach, int keep)
 {
     const double line = -SServer_Param::pitch_half_length();
@@ -116,7 +116,7 @@ std::optional<Save_Target> save_target(const SServer_Param& param, const D2_Vect
         const D2_Vector back = self - p;
         const D2_Vector place = back.r() <= reach ? self : p + back * (reach / back.r());
         const D2_Vector q(D2_Vector::XY, std::max(place.x(), line + 0.3), place.y());
-        const int steps = save_steps(param, self, body, q);
+        const int steps = save_steps(keeper, self, body, q);
         if (t == keep && steps <= t) {
             return Save_Target{q, t};
         }
@@ -141,8 +141,10 @@ Soccer_Command save_move(const Field_Recog_Interface& fri, const D2_Vector& to)
         return Soccer_Command();
     }
     const double off = std::remainder(way.theta().degree() - fri.self().body_direction().degree(), 360.0);
-    // Full power beyond 0.6 m (one full dash's first step), less for the last stretch.
-    const double power = std::min(SServer_Param::max_power(), SServer_Param::max_power() * d / 0.6);
+    // Full power beyond one full dash's first step (0.6 m for the default type), less for the last
+    // stretch.
+    const double first_step = fri.self().body().dash_accel(SServer_Param::max_power());
+    const double power = std::min(SServer_Param::max_power(), SServer_Param::max_power() * d / first_step);
     // Close to the place a dash a little off the way still brings the ball into the catch area,
     // where a turn would cost the cycle.
     const double dash_off = d <= save_near ? save_near_turn_threshold : save_turn_threshold;
@@ -155,9 +157,9 @@ Soccer_Command save_move(const Field_Recog_Interface& fri, const D2_Vector& to)
     return turn_actual_command(fri, Degree(off));
 }
 
-std::optional<Soccer_Command> kick_reach_step(const SServer_Param& param, const D2_Vector& self,
-                                              const D2_Vector& self_velocity, double body, const D2_Vector& ball,
-                                              const D2_Vector& ball_velocity)
+std::optional<Soccer_Command> kick_reach_step(const SServer_Param& param, const Player_Body& keeper,
+                                              const D2_Vector& self, const D2_Vector& self_velocity, double body,
+                                              const D2_Vector& ball, const D2_Vector& ball_velocity)
 {
     const D2_Vector axis(D2_Vector::Pole, 1.0, body * M_PI / 180.0);
     constexpr std::array<double, 7> powers = {0.0, 30.0, -30.0, 60.0, -60.0, 100.0, -100.0};
@@ -169,15 +171,15 @@ std::optional<Soccer_Command> kick_reach_step(const SServer_Param& param, const 
     for (int t = 1; t <= kick_step_horizon; ++t) {
         const D2_Vector ball_then = param.ball_position_after(ball, ball_velocity, t);
         std::optional<double> best_power;
-        double best = kick_step_reach;
+        double best = keeper.kickable_distance() - kick_step_margin;
         // Standing first: of equals, no dash.
         for (std::size_t i = 0; i < powers.size(); ++i) {
-            D2_Vector v = velocity[i] + axis * param.dash_accel(powers[i]);
-            if (v.r() > SServer_Param::player_speed_max()) {
-                v = v * (SServer_Param::player_speed_max() / v.r());
+            D2_Vector v = velocity[i] + axis * keeper.dash_accel(powers[i]);
+            if (v.r() > keeper.player_speed_max) {
+                v = v * (keeper.player_speed_max / v.r());
             }
             at[i] = at[i] + v;
-            velocity[i] = v * SServer_Param::player_decay();
+            velocity[i] = v * keeper.player_decay;
             const double d = at[i].distance(ball_then);
             if (d < best - 1e-9) {
                 best = d;

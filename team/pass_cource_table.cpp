@@ -62,16 +62,16 @@ double Pass_Cource_Table::pass_value(const Field_Recog_Interface& fri, const Pla
         debug_line("goalie can not catch");
         return 0.0;
     }
-    // The agent kicks from the ball, and the kick spreads by the kickable distance; another
-    // holder is taken to pass from where it stands.
+    // The agent kicks from the ball, and each opponent closes the course by his kickable distance;
+    // another holder is taken to pass from where it stands, past opponents taken as points. The
+    // course allows for the spread of the holder's kicks.
     const bool agent = holder.is_self();
     const D2_Vector origin = agent ? D2_Vector(fri.ball().coordinate()) : D2_Vector(from);
-    Course_Free_Angle course(origin, to);
-    const double reach = agent ? SServer_Param::kickable_distance() : 0.0;
+    Course_Free_Angle course(origin, to, Course_Free_Angle::kick_spread(holder.body()));
     pass_geometry::for_each_opponent_or_unknown(fri, -100, [&](const Player_Reference& p) {
         const D2_Vector c = p.coordinate();
         if (c.distance(origin) - 5.0 <= course.length()) {
-            course.add(c, reach);
+            course.add(c, agent ? p.body().kickable_distance() : 0.0);
         }
     });
     const double free = course.degree();
@@ -99,7 +99,7 @@ bool Pass_Cource_Table::goal_check_with(const Field_Recog_Interface& fri, const 
     }
     const int accuracy = at.x() > 30.0 ? near_accuracy : far_accuracy;
     const D2_Vector from = holder.is_self() ? D2_Vector(fri.ball().coordinate()) : D2_Vector(at);
-    return shoot_free_angle(fri, from, accuracy).degree() >= required_degree;
+    return shoot_free_angle(fri, from, accuracy, holder.body()).degree() >= required_degree;
 }
 
 bool Pass_Cource_Table::goal_check(const Field_Recog_Interface& fri, const Player_Reference& holder) const

@@ -20,12 +20,12 @@ D2_Vector ball_after(const D2_Vector& start, const D2_Vector& v, int t)
 
 double course_free_angle_deg(const Field_Recog_Interface& fri, const D2_Vector& from, const D2_Vector& to)
 {
-    Course_Free_Angle course(from, to);
+    Course_Free_Angle course(from, to, Course_Free_Angle::kick_spread(fri.self().body()));
     const double limit = course.length() + 1.0;
     pass_geometry::for_each_opponent_or_unknown(fri, -10, [&](const Player_Reference& p) {
         const D2_Vector c = p.coordinate();
         if (c.distance(from) <= limit) {
-            course.add(c, SServer_Param::kickable_distance());
+            course.add(c, p.body().kickable_distance());
         }
     });
     return course.degree();
@@ -62,19 +62,19 @@ bool receiver_point_ok(const Field_Recog_Interface& fri, const D2_Vector& p)
     return true;
 }
 
-double run_distance(int n, double power, double start_speed)
+double run_distance(const Player_Body& body, int n, double power, double start_speed)
 {
-    // Speed gained per unit of dash power in one cycle.
-    constexpr double dash_power_rate = 0.006;
     const double max_power = SServer_Param::max_power();
-    const double max_speed = SServer_Param::player_speed_max();
+    // The speed a full-power run settles at: once there, every further cycle covers it.
+    const double settled = body.top_speed();
     power = power < 0.0 ? max_power : std::min(power, max_power);
-    double v = start_speed < 0.0 ? 0.0 : std::min(start_speed, max_speed);
+    const double accel = body.dash_accel(power);
+    double v = start_speed < 0.0 ? 0.0 : std::min(start_speed, body.player_speed_max);
     double sum = 0.0;
     for (int i = 1; i <= n; ++i) {
-        v = dash_power_rate * power + SServer_Param::player_decay() * v;
-        if (v >= max_speed - 0.00001) {
-            return sum + max_speed * (n - i + 1);
+        v = std::min(accel + body.player_decay * v, body.player_speed_max);
+        if (v >= settled - 0.00001) {
+            return sum + settled * (n - i + 1);
         }
         sum += v;
     }

@@ -7,6 +7,7 @@
 
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/player_body.h"
 #include "world_model/field_recog_interface.h"
 
 namespace pass_geometry {
@@ -45,10 +46,11 @@ D2_Vector ball_after(const D2_Vector& start, const D2_Vector& v, int t);
 
 }  // namespace pass_geometry
 
-// The free room, in degrees, of the pass course from one point to another: opponents, unknown
-// opponents and unknown players seen within the last 10 cycles, each closing the course by the
-// kickable distance; players beyond the course's end (more than its length + 1 from the start) do
-// not count. 360 when nobody counts.
+// The free room, in degrees, of the agent's pass course from one point to another: opponents,
+// unknown opponents and unknown players seen within the last 10 cycles, each closing the course by
+// his kickable distance; players beyond the course's end (more than its length + 1 from the start)
+// do not count; less the spread of the agent's kicks (Course_Free_Angle::kick_spread). 360 when
+// nobody counts.
 double course_free_angle_deg(const Field_Recog_Interface& fri, const D2_Vector& from, const D2_Vector& to);
 
 // The pass-target region of a mode (0..9) relative to the agent: 0 all, 1 centre (|y| < 16),
@@ -60,6 +62,6 @@ bool region_filter(const Field_Recog_Interface& fri, int mode, const D2_Vector& 
 // ball is deep and wide in our half.
 bool receiver_point_ok(const Field_Recog_Interface& fri, const D2_Vector& point);
 
-// Metres a player covers in n cycles dashing with `power` (negative: the maximum; capped at it)
-// from start speed `start_speed` (negative: 0; capped at the maximum player speed).
-double run_distance(int n, double power, double start_speed);
+// Metres a player of that body covers in n cycles dashing with `power` (negative: the maximum;
+// capped at it) from start speed `start_speed` (negative: 0; capped at the body's speed cap).
+double run_distance(const Player_Body& body, int n, double power, double start_speed);

@@ -15,8 +15,8 @@ constexpr int fresh_accuracy = -1;
 
 bool fresh(const Soccer_Object_Reference::Located_Vector& v) { return v.known() && v.accuracy >= fresh_accuracy; }
 
-// Some other player, fresh, lies within `distance` of the fresh ball.
-bool another_player_at_ball(const Field_Recog_Interface& fri, double distance)
+// Some other player, fresh, lies within his kickable distance plus `margin` of the fresh ball.
+bool another_player_at_ball(const Field_Recog_Interface& fri, double margin)
 {
     const auto ball = fri.ball().coordinate();
     if (!fresh(ball)) {
@@ -27,7 +27,7 @@ bool another_player_at_ball(const Field_Recog_Interface& fri, double distance)
             return false;
         }
         const auto at = p.coordinate();
-        return fresh(at) && (static_cast<const D2_Vector&>(at) - ball).r() < distance;
+        return fresh(at) && (static_cast<const D2_Vector&>(at) - ball).r() < p.body().kickable_distance() + margin;
     };
     for (int n = 1; n <= MAX_PLAYER; ++n) {
         if (near(fri.teammate(n)) || near(fri.opponent(n))) {
@@ -56,7 +56,7 @@ bool ball_kickable(const Field_Recog_Interface& fri)
 {
     const auto ball = fri.ball().coordinate();
     const D2_Vector self = fri.self().coordinate();
-    return ball.known() && (static_cast<const D2_Vector&>(ball) - self).r() < SServer_Param::kickable_distance();
+    return ball.known() && (static_cast<const D2_Vector&>(ball) - self).r() < fri.self().body().kickable_distance();
 }
 
 // A turn of the body towards the ball (30° when the ball or the body direction is not known).
@@ -95,7 +95,7 @@ void Set_Play_Taker::observe(const Field_Recog_Interface& fri)
     } else if (phase_ == Phase::Taken && !dashed_ && ball_kickable(fri)) {
         phase_ = Phase::Taking;  // back at the feet without a dash: still one compound kick
     }
-    if (phase_ == Phase::Taken && another_player_at_ball(fri, touch_distance)) {
+    if (phase_ == Phase::Taken && another_player_at_ball(fri, touch_margin)) {
         phase_ = Phase::None;
         dashed_ = false;
     }
@@ -108,8 +108,10 @@ bool Set_Play_Taker::dash_runs_into_ball(const Field_Recog_Interface& fri, doubl
     if (!ball_at.known() || !body.valid()) {
         return false;
     }
+    // The dash of the agent's type at the effort the body sensor reports.
+    const Player_Body self_body = fri.self().body();
     const double effort = fri.snapshot()->self.effort.value;
-    const double accel = std::min(SServer_Param::player_speed_max(), std::fabs(power) * 0.006 * effort);
+    const double accel = std::min(self_body.player_speed_max, std::fabs(power) * self_body.dash_power_rate * effort);
     D2_Vector push;
     push.set(D2_Vector::Pole, power < 0.0 ? -accel : accel, body);
     D2_Vector self = fri.self().coordinate();
@@ -122,7 +124,7 @@ bool Set_Play_Taker::dash_runs_into_ball(const Field_Recog_Interface& fri, doubl
         if ((ball - self).r() < keep_off_distance) {
             return true;
         }
-        v = v * SServer_Param::player_decay();
+        v = v * self_body.player_decay;
         bv = bv * SServer_Param::ball_decay();
     }
     return false;

@@ -18,8 +18,9 @@ public:
         Taken,   // the ball has left: hands off until another player touches it
     };
 
-    // Another player this close to the ball (both seen within the last cycle) has touched it.
-    static constexpr double touch_distance = 1.085 + 0.2;
+    // Another player this much beyond his kickable distance from the ball (both seen within the
+    // last cycle) has touched it.
+    static constexpr double touch_margin = 0.2;
     // A dash is held back when it would bring the player this close to the ball within the next
     // two steps (the collision distance 0.385 plus room for movement noise).
     static constexpr double keep_off_distance = 0.9;
@@ -29,9 +30,10 @@ public:
 
     // At the start of each decision: a new play mode other than play_on, or another player at the
     // ball, ends the duty. How the player knows another touched it: the referee's next call (any
-    // mode but play_on) or another player, seen this or last cycle, within touch_distance of the
-    // ball seen this or last cycle; a ball that merely rolls past a team-mate that close is taken as
-    // touched, since a team-mate with the ball at his feet plays it.
+    // mode but play_on) or another player, seen this or last cycle, within his kickable distance
+    // plus touch_margin of the ball seen this or last cycle; a ball that merely rolls past a
+    // team-mate that close is taken as touched, since a team-mate with the ball at his feet plays
+    // it.
     void observe(const Field_Recog_Interface& fri);
 
     // The body command chosen, made safe and remembered: a kick at the ball during our set play

@@ -1,5 +1,6 @@
 #include "team/team_predicates.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -33,12 +34,12 @@ constexpr double degree_to_radian(double d) { return d * Math_Extention::PI / 18
 
 bool Ball_Kickable_Predicate::operator()(const Field_Recog_Interface& fri) const
 {
-    return ball_distance(fri) < SServer_Param::kickable_distance();
+    return ball_distance(fri) < fri.self().body().kickable_distance();
 }
 
 bool BallKickable::operator()(const Field_Recog_Interface& fri) const
 {
-    return ball_distance(fri) <= SServer_Param::kickable_distance() - 0.05;
+    return ball_distance(fri) <= fri.self().kickable_distance();
 }
 
 // --- NotDanger -------------------------------------------------------------------------------------
@@ -215,10 +216,14 @@ void PassSpace::update(const Field_Recog_Interface& fri) const
         *predicate_and(make_player_predicate<X_Range_Player_Predicate>(-half_length, line),
                        predicate_and(make_player_predicate<Teammate_Except_Self_Predicate>(),
                                      make_player_predicate<Coordinate_Accurate_Player_Predicate>(-20))));
+    // How far a player runs from rest, full power, in the cycles a kicked ball takes, but three.
+    constexpr int ball_cycles = 50;
+    constexpr int reaction_cycles = 3;
     struct Runner {
         D2_Vector at;
         double bonus;
         bool onside_teammate;
+        std::array<double, ball_cycles> run;  // by the ball's cycle
     };
     std::vector<Runner> field;
     for (const Player_Reference& p : fri.players(*predicate_and(
@@ -234,7 +239,12 @@ void PassSpace::update(const Field_Recog_Interface& fri) const
         const bool ours = p.side() == Our_Side;
         // A position seen long ago shrinks a teammate's reach and widens an opponent's.
         const double bonus = 0.3 * (ours ? c.accuracy : -c.accuracy);
-        field.push_back(Runner{c, bonus, ours && c.x() < line});
+        Runner r{c, bonus, ours && c.x() < line, {}};
+        const Player_Body body = p.body();
+        for (int t = 0; t < ball_cycles; ++t) {
+            r.run[static_cast<std::size_t>(t)] = run_distance(body, t - reaction_cycles, -1.0, 0.0);
+        }
+        field.push_back(r);
     }
 
     // Where a full-power kick in direction a is first met, when an onside teammate meets it.
@@ -243,14 +253,13 @@ void PassSpace::update(const Field_Recog_Interface& fri) const
             return false;
         }
         const D2_Vector u = single_hard_kick_velocity(fri, a);
-        for (int t = 0; t < 50; ++t) {
+        for (int t = 0; t < ball_cycles; ++t) {
             const D2_Vector b = pass_geometry::ball_after(ball, u, t);
             if (std::fabs(b.x()) > half_length - 2.0 || std::fabs(b.y()) > half_width - 2.0) {
                 return false;
             }
-            const double run = run_distance(t - 3, -1.0, 0.0);
             for (const Runner& r : field) {
-                if (b.distance(r.at) < run + r.bonus) {
+                if (b.distance(r.at) < r.run[static_cast<std::size_t>(t)] + r.bonus) {
                     if (r.onside_teammate) {
                         if (d.on()) {
                             d << "Pass Receive!!!!!!!!\nPass enable\n";
@@ -357,7 +366,7 @@ void ThroughPass::update(const Field_Recog_Interface& fri) const
                     if (std::fabs(b.x()) > half_length || std::fabs(b.y()) > half_width) {
                         break;
                     }
-                    const double run = t * SServer_Param::player_speed_max();
+                    const double run = t * p.body().top_speed();
                     if (b.distance(c) < run) {
                         if (d.on()) {
                             d << "Pass Receive Enable!\nPass Receive Point (" << b.x() << ", " << b.y() << ")\n"
@@ -404,11 +413,12 @@ bool ForwardSpace::operator()(const Field_Recog_Interface& fri) const
     const double length = wide_ ? 30.0 : 15.0;
     const double half_angle = degree_to_radian(wide_ ? 90.0 : 50.0);
     const D2_Vector s = fri.self().coordinate();
-    auto blocks = [&](const D2_Vector& o) {
+    auto blocks = [&](const Player_Reference& p) {
         // The line runs from the agent towards the opponents' goal (+x): the foot of o on it lies
         // ahead by o.x - s.x; opponents level with or behind the agent leave the space ahead open.
+        const D2_Vector o = p.coordinate();
         const double ahead = o.x() - s.x();
-        const double side = std::fabs(o.y() - s.y()) - (SServer_Param::kickable_distance() - 0.05);
+        const double side = std::fabs(o.y() - s.y()) - p.kickable_distance();
         if (ahead <= 0.0 || ahead > length) {
             return false;
         }
@@ -416,14 +426,16 @@ bool ForwardSpace::operator()(const Field_Recog_Interface& fri) const
     };
     result_ = true;
     for (int n = 1; n <= MAX_PLAYER && result_; ++n) {
-        const Located_Vector c = fri.opponent(n).coordinate();
-        if (c.known() && c.accuracy >= -5 && blocks(c)) {
+        const Player_Reference& p = fri.opponent(n);
+        const Located_Vector c = p.coordinate();
+        if (c.known() && c.accuracy >= -5 && blocks(p)) {
             result_ = false;
         }
     }
     for (int i = 0; i < fri.unknown_opponent_size() && result_; ++i) {
-        const Located_Vector c = fri.unknown_opponent(i).coordinate();
-        if (c.known() && c.accuracy >= -5 && blocks(c)) {
+        const Player_Reference p = fri.unknown_opponent(i);
+        const Located_Vector c = p.coordinate();
+        if (c.known() && c.accuracy >= -5 && blocks(p)) {
             result_ = false;
         }
     }

@@ -11,13 +11,13 @@
 
 class Field_Recog_Interface;
 
-// The ball is closer to the agent than the kickable distance (1.085).
+// The ball is closer to the agent than its kickable distance (1.085 for the default type).
 class Ball_Kickable_Predicate : public Field_Predicate {
 public:
     bool operator()(const Field_Recog_Interface& fri) const override;
 };
 
-// The ball is at most the kickable distance less 0.05 from the agent.
+// The ball is at most the agent's kickable distance less 0.05 from the agent.
 class BallKickable : public Field_Predicate {
 public:
     bool operator()(const Field_Recog_Interface& fri) const override;

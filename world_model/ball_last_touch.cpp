@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "soccer_basic_lib/sserver_param.h"
 #include "world_model/estimates.h"
@@ -12,8 +13,10 @@ namespace {
 
 // A player seen this long ago still counts as standing where he was seen.
 constexpr int player_accuracy_limit = -3;
-// Our kick reaches a ball this far away (the kickable distance plus the sight's error close by).
-constexpr double own_kick_reach = SServer_Param::kickable_distance() + 0.2;
+// A kick reaches a ball this far beyond the kicker's kickable distance (the sight's error close by).
+constexpr double kick_reach_margin = 0.2;
+
+double kick_reach(const Player_Reference& p) { return p.body().kickable_distance() + kick_reach_margin; }
 // Seen this cycle or the one before.
 constexpr int recent_accuracy = -1;
 
@@ -78,7 +81,7 @@ Ball_Last_Touch::Who Ball_Last_Touch::nearest_player(const Field_Recog_Interface
             continue;
         }
         const double d = distance_to_segment(at, before, now);
-        if (p.side() == Our_Side && d < own_kick_reach) {
+        if (p.side() == Our_Side && d < kick_reach(p)) {
             teammate_in_reach = true;
         }
         if (d < best) {
@@ -97,7 +100,7 @@ bool Ball_Last_Touch::teammate_at_ball(const Field_Recog_Interface& fri)
     if (!ball.known() || ball.accuracy < recent_accuracy) {
         return false;
     }
-    double teammate = SServer_Param::kickable_distance();
+    double teammate = std::numeric_limits<double>::infinity();
     bool found = false;
     double others = D2_Vector(fri.self().coordinate()).distance(ball);
     for (const Player_Reference& p : fri.players(All_Player_Except_Self_Predicate())) {
@@ -106,7 +109,8 @@ bool Ball_Last_Touch::teammate_at_ball(const Field_Recog_Interface& fri)
             continue;
         }
         const double d = at.distance(ball);
-        if (p.side() == Our_Side && at.accuracy >= recent_accuracy && d < teammate) {
+        const bool at_feet = d < p.body().kickable_distance();
+        if (p.side() == Our_Side && at.accuracy >= recent_accuracy && at_feet && d < teammate) {
             teammate = d;
             found = true;
         } else if (p.side() != Our_Side) {
@@ -127,7 +131,7 @@ void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Com
     const bool follows = have_before_ && cycle == before_cycle_ + 1;
 
     const bool fresh_velocity = ball.known() && velocity.known() && velocity.accuracy >= FRESH_ACCURACY;
-    if (follows && last_body.kind() == Kick_Command && self_before_.distance(ball_before_) <= own_kick_reach) {
+    if (follows && last_body.kind() == Kick_Command && self_before_.distance(ball_before_) <= kick_reach(fri.self())) {
         last_self_cycle_ = before_cycle_;
         lost_ = false;
         last_velocity_cycle_ = before_cycle_;

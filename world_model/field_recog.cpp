@@ -14,6 +14,7 @@
 #include "generic_library/debug_stream.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "world_model/player_bodies.h"
 #include "world_model/self_localization.h"
 
 namespace {
@@ -109,6 +110,12 @@ bool valid_player_type(const Player_Type_Table& table, double id)
     return std::isfinite(id) && id >= 0.0 && id < player_type_count(table) && id == std::floor(id);
 }
 
+// The agent's own body in belief s.
+Player_Body self_body(const State& s)
+{
+    return player_body(s, Our_Side, s.game_state.game_info.self_player_number);
+}
+
 // Drops everything that belongs to one cycle's intake (records, arrival times, the commands and
 // neck turn sent), keeping the latest record time, the referee's news and the player types.
 void clear_cycle_records(State& s)
@@ -135,11 +142,13 @@ Field_Recog::Field_Recog_State::Field_Recog_State(const SServer_Param* p, const 
 {
 }
 
-Field_Recog::Field_Recog(const SServer_Param& param, const Init_Info& info, bool goalie, bool true_view)
+Field_Recog::Field_Recog(const SServer_Param& param, const Init_Info& info, bool goalie, bool true_view,
+                         bool ignore_player_types)
     : param_(&param), goalie_(goalie), true_view_(true_view)
 {
     State* s = new State(param_, info);
     s->game_state.play_mode_time = 0;
+    s->game_state.ignore_player_types = ignore_player_types;
     s->self.coordinate = exact_vector(param_->initial_position(info.side, info.player_number));
     s->self.velocity = exact_vector(zero_vector());
     s->ball.coordinate = exact_vector(zero_vector());
@@ -574,16 +583,17 @@ void Field_Recog::update_stamina(State& W, const State& P, const Cycle_Facts& f)
     const SServer_Param& param = *param_;
     const Body_Info& b = *W.body;
     W.self.effort = Value_Estimate{true, b.effort, b.effort, b.effort};
+    const Player_Body body = self_body(W);
     const double max = SServer_Param::stamina_max();
     double lo = P.self.stamina.min;
     double hi = P.self.stamina.max;
     if (f.command == Dash_Command) {
-        const double cost = param.dash_stamina_cost(W.last_command.dash_power());
-        lo = std::max(0.0, lo - cost);
-        hi = std::max(0.0, hi - cost);
+        const double power = W.last_command.dash_power();
+        lo = body.stamina_after_dash(lo, power);
+        hi = body.stamina_after_dash(hi, power);
     }
-    lo = std::min(max, lo + SServer_Param::stamina_inc_max());
-    hi = std::min(max, hi + SServer_Param::stamina_inc_max());
+    lo = std::min(max, lo + body.stamina_inc_max);
+    hi = std::min(max, hi + body.stamina_inc_max);
     const Real_Range sensed = param.stamina_range(b.stamina);
     const double middle = (lo + hi) / 2.0;
     if (!(P.self.stamina.known && sensed.min - STAMINA_TOLERANCE < middle && middle < sensed.max + STAMINA_TOLERANCE)) {
@@ -620,11 +630,12 @@ void Field_Recog::update_stamina_capacity(State& W, const State& P, const Cycle_
     if (f.body_new) {
         const double reading = W.body->stamina;
         if (cap.last_reading >= 0.0) {
-            const double cost =
-                f.command == Dash_Command ? param_->dash_stamina_cost(W.last_command.dash_power()) : 0.0;
-            const double after_dash = std::max(0.0, cap.last_reading - cost);
+            const Player_Body body = self_body(W);
+            const double after_dash = f.command == Dash_Command
+                                          ? body.stamina_after_dash(cap.last_reading, W.last_command.dash_power())
+                                          : cap.last_reading;
             const std::int32_t steps = std::max<std::int32_t>(1, now - cap.last_reading_cycle);
-            const double recovered = std::clamp(reading - after_dash, 0.0, steps * SServer_Param::stamina_inc_max());
+            const double recovered = std::clamp(reading - after_dash, 0.0, steps * body.stamina_inc_max);
             cap.left = std::max(0.0, cap.left - recovered);
         }
         cap.last_reading = reading;
@@ -640,7 +651,7 @@ void Field_Recog::update_speed(State& W, const Cycle_Facts& f) const
         const Real_Range r = param_->fine_range(W.body->speed);
         W.self.speed = Value_Estimate{true, r.min, r.max, W.body->speed};
     } else {
-        const double v = SServer_Param::player_speed_max();
+        const double v = self_body(W).player_speed_max;
         W.self.speed = Value_Estimate{true, -v, v, 0.0};
     }
 }
@@ -658,7 +669,7 @@ void Field_Recog::update_body_direction(State& W, const State& P, const Cycle_Fa
     if (sighted_body) {
         W.self.body_direction = loc->body_direction();
     } else if (f.command == Turn_Command && !clock_stands) {
-        const Angle turned = param_->turn_angle_for_moment(W.last_command.turn_moment(), P.self.speed.value);
+        const Angle turned = self_body(W).turn_angle_for_moment(W.last_command.turn_moment(), P.self.speed.value);
         Angle_Estimate body = P.self.body_direction;
         body.value = (body.value + turned).normalize();
         body.min = body.min + turned;
@@ -710,7 +721,6 @@ void Field_Recog::update_self_coordinate(State& W, const State& P, const Cycle_F
 
 void Field_Recog::update_ball(State& W, const State& P, const Self_Localization* loc, bool see_new, bool kicked)
 {
-    const SServer_Param& param = *param_;
     const Soccer_Command& cmd = W.last_command;
     const int mode = W.game_state.game_info.play_mode;
     Ball_Info& ball = W.ball;
@@ -771,11 +781,12 @@ void Field_Recog::update_ball(State& W, const State& P, const Self_Localization*
     bool v_known = P.ball.velocity.known;
     if (kicked && P.ball.coordinate.known && P.self.coordinate.known) {
         const D2_Vector rel = P.ball.coordinate.value - P.self.coordinate.value;
-        if (rel.r() <= SServer_Param::kickable_distance()) {
+        const Player_Body kicker = self_body(P);
+        if (rel.r() <= kicker.kickable_distance()) {
             const Angle body = P.self.body_direction.value;
             const Angle ball_dir = (rel.theta() - body).normalize();
             const double power = std::clamp(cmd.kick_power(), -SServer_Param::max_power(), SServer_Param::max_power());
-            const double accel = param.kick_accel_for_power(power, rel.r(), ball_dir);
+            const double accel = kicker.kick_accel_for_power(power, rel.r(), ball_dir);
             v = v + D2_Vector(D2_Vector::Pole, accel, (body + cmd.kick_direction()).radian());
             if (v.r() > SServer_Param::ball_speed_max()) {
                 v = D2_Vector(D2_Vector::Pole, SServer_Param::ball_speed_max(), v.theta().radian());

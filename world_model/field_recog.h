@@ -60,8 +60,10 @@ public:
     };
 
     // param must outlive the world model. goalie: we are our team's goalkeeper. true_view: full
-    // state records replace the estimates.
-    Field_Recog(const SServer_Param& param, const Init_Info& info, bool goalie, bool true_view);
+    // state records replace the estimates. ignore_player_types: every player keeps the default
+    // type's body whatever types the server announces (Game_State::ignore_player_types).
+    Field_Recog(const SServer_Param& param, const Init_Info& info, bool goalie, bool true_view,
+                bool ignore_player_types = false);
     Field_Recog(const Field_Recog&) = delete;
     Field_Recog& operator=(const Field_Recog&) = delete;
     ~Field_Recog() override = default;

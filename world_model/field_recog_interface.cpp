@@ -166,7 +166,6 @@ namespace {
 
 // 1 - 0.94 as the double it evaluates to.
 constexpr double ONE_MINUS_BALL_DECAY = 0.06000000000000005;
-constexpr double ONE_MINUS_PLAYER_DECAY = 0.6;
 
 // base^n for n >= 0 by repeated squaring.
 double integral_power(double base, long n)
@@ -236,37 +235,45 @@ D2_Vector Field_Recog_Interface::ball_predict_point(long t) const
 
 // --- Ball access ---------------------------------------------------------------------------------
 
-long player_ball_accessable_step(const Field_Recog_Interface& fri, const Player_Reference& player, long step)
+namespace {
+
+// player_ball_accessable_step with the player's body looked up once.
+long accessable_step(const Field_Recog_Interface& fri, const Player_Reference& player, const Player_Body& body,
+                     long step)
 {
     assert(step >= 0);
-    const SServer_Param& param = fri.param();
     const D2_Vector ball = fri.ball_predict_point(step);
     const Located_Vector velocity = player.velocity();
-    const D2_Vector drift =
-        static_cast<const D2_Vector&>(velocity) *
-        ((1.0 - integral_power(param.player_decay(), step)) / ONE_MINUS_PLAYER_DECAY);
-    const D2_Vector position = static_cast<const D2_Vector&>(player.coordinate()) + drift;
+    const D2_Vector position = body.position_after(player.coordinate(), velocity, step);
     const D2_Vector rel = ball - position;
     const double distance = rel.r();
-    const Angle_with_Validity body = player.body_direction();
+    const Angle_with_Validity body_direction = player.body_direction();
 
     // A ball already within reach needs neither turning nor dashing: a kick goes in any direction.
-    const double d = distance - param.kickable_distance();
+    const double kickable = body.kickable_distance();
+    const double d = distance - kickable;
     if (!(d > 0.0)) {
         return 0;
     }
     long cycles = 0;
-    if (body.valid()) {
-        const double a = std::fabs((rel.theta() - body).normalize().radian());
-        double w = std::fabs(Radian(std::atan2(param.kickable_distance(), distance)).normalize().radian());
+    if (body_direction.valid()) {
+        const double a = std::fabs((rel.theta() - body_direction).normalize().radian());
+        double w = std::fabs(Radian(std::atan2(kickable, distance)).normalize().radian());
         if (w < Degree(2.0).radian()) {
             w = Degree(2.0).radian();
         }
         if (a >= w) {
-            cycles += param.turn_cycles_for_angle(Radian(a), std::fabs(velocity.r()));
+            cycles += body.turn_cycles_for_angle(Radian(a), std::fabs(velocity.r()));
         }
     }
-    return cycles + param.n_step_to_reach(d);
+    return cycles + body.n_step_to_reach(d);
+}
+
+}  // namespace
+
+long player_ball_accessable_step(const Field_Recog_Interface& fri, const Player_Reference& player, long step)
+{
+    return accessable_step(fri, player, player.body(), step);
 }
 
 namespace {
@@ -278,11 +285,12 @@ constexpr long SEARCH_CAP = 1000000;
 struct Access_Search {
     const Field_Recog_Interface& fri;
     const Player_Reference& player;
+    Player_Body body;
     long t_limit;  // -1: unlimited
     bool limited;
     long threshold = Field_Recog_Interface::strict_calculate_step_threshold;
 
-    long accessable(long t) const { return player_ball_accessable_step(fri, player, t); }
+    long accessable(long t) const { return accessable_step(fri, player, body, t); }
     // Limited searches answer at most t_limit + 1 ("not within the limit").
     long within_limit(long result) const { return limited && result > t_limit + 1 ? t_limit + 1 : result; }
 };
@@ -303,10 +311,8 @@ struct Phase_Outcome {
 // Quick reject: nobody closes that gap in time, whatever the ball does.
 bool out_of_reach(const Access_Search& s, double distance)
 {
-    const SServer_Param& param = s.fri.param();
-    return s.limited &&
-           distance > param.kickable_distance() +
-                          static_cast<double>(s.t_limit) * (param.player_speed_max() + param.ball_speed_max());
+    const double closing_per_cycle = s.body.player_speed_max + SServer_Param::ball_speed_max();
+    return s.limited && distance > s.body.kickable_distance() + static_cast<double>(s.t_limit) * closing_per_cycle;
 }
 
 // Strict phase: the first cycles one by one, up to the threshold. `t` ends at the first step not
@@ -352,7 +358,7 @@ Phase_Outcome estimate_phase(const Access_Search& s, const D2_Vector& ball, cons
     }
     if (T < 0.0) {
         // The foot lies behind the ball, or the ball stops before it.
-        b.t_min = std::max<long>(s.threshold + 1, static_cast<long>(std::floor(distance / param.player_speed_max())) - 1);
+        b.t_min = std::max<long>(s.threshold + 1, static_cast<long>(std::floor(distance / s.body.top_speed())) - 1);
         b.t_max = 200;
         if (b.t_min > 200) {
             b.t_max = b.t_min;
@@ -444,7 +450,7 @@ long bisection_phase(const Access_Search& s, Access_Bracket b)
 long player_ball_access_step(const Field_Recog_Interface& fri, const Player_Reference& player, long t_limit)
 {
     assert(t_limit >= -1);
-    const Access_Search search{fri, player, t_limit, t_limit >= 0};
+    const Access_Search search{fri, player, player.body(), t_limit, t_limit >= 0};
     const D2_Vector ball = fri.ball().coordinate();
     const D2_Vector ball_velocity = fri.ball().velocity();
     const D2_Vector me = player.coordinate();
@@ -571,36 +577,43 @@ long Field_Recog_Interface::compute_first_access_step(long limit, int accuracy) 
     if (ball_coordinate.accuracy < 0 || ball_velocity.accuracy < 0 || !self().body_direction().valid()) {
         return 0;
     }
+    // Each player with where he stands, how fast he runs and how far he reaches.
+    struct Runner {
+        D2_Vector position;
+        double speed;
+        double kickable;
+    };
     const Coordinate_Accurate_Player_Predicate accurate(accuracy);
-    std::vector<D2_Vector> positions;
+    std::vector<Runner> runners;
     for (const Player_Reference& p : players(All_Player_Except_Self_Predicate())) {
         if (accurate(p)) {
-            positions.push_back(p.coordinate());
+            const Player_Body body = p.body();
+            runners.push_back(Runner{p.coordinate(), body.top_speed(), body.kickable_distance()});
         }
     }
     if (limit < 0) {
         return limit + 1;
     }
-    const double kickable = param().kickable_distance();
-    const double reach_at_limit = static_cast<double>(limit) * param().player_speed_max() + 0.1 + kickable;
     const D2_Vector ball_at_limit = ball_predict_point(limit);
     for (long t = 0; t <= limit; ++t) {
         const D2_Vector b = ball_predict_point(t);
         // The ball rolls along one ray: between now and the limit it gets at most this much closer.
         const double still_to_roll = b.distance(ball_at_limit);
-        for (std::size_t i = 0; i < positions.size();) {
-            const double d = b.distance(positions[i]);
-            if (static_cast<double>(t) * param().player_speed_max() + 0.1 >= d - kickable) {
+        for (std::size_t i = 0; i < runners.size();) {
+            const Runner& r = runners[i];
+            const double d = b.distance(r.position);
+            if (static_cast<double>(t) * r.speed + 0.1 >= d - r.kickable) {
                 return t;
             }
+            const double reach_at_limit = static_cast<double>(limit) * r.speed + 0.1 + r.kickable;
             if (d - still_to_roll > reach_at_limit + 1e-9) {
-                positions[i] = positions.back();  // out of reach for good
-                positions.pop_back();
+                runners[i] = runners.back();  // out of reach for good
+                runners.pop_back();
             } else {
                 ++i;
             }
         }
-        if (positions.empty()) {
+        if (runners.empty()) {
             break;
         }
     }

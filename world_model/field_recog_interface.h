@@ -76,7 +76,8 @@ public:
     // Where the ball will be after t (>= 0) cycles of free rolling.
     virtual D2_Vector ball_predict_point(long t) const;
     // The first cycle (0..limit) at which some other player with coordinate accuracy >= accuracy
-    // could be at the ball; limit + 1 when nobody can, 0 when the ball or the agent's body
+    // could be at the ball, running at his body's top speed to within its kickable distance (+0.1);
+    // limit + 1 when nobody can, 0 when the ball or the agent's body
     // direction is not known. Cached per snapshot time and accuracy: within one cycle, calls with
     // the same accuracy return the first call's result whatever their limit.
     virtual long ball_first_access_step(long limit, int accuracy) const;
@@ -138,7 +139,8 @@ private:
 };
 
 // Cycles the player needs to get to where the ball will be after `step` (>= 0) cycles: turning
-// (when its body direction is known and off by more than the kickable tolerance) plus dashing.
+// (when its body direction is known and off by more than the kickable tolerance) plus dashing, as
+// his body (Player_Reference::body(): his player type) drifts, turns, runs and reaches.
 long player_ball_accessable_step(const Field_Recog_Interface& fri, const Player_Reference& player, long step);
 
 // The first cycle t at which the player can be at the ball (accessable step <= t). t_limit -1 means

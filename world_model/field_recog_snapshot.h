@@ -154,6 +154,9 @@ struct Game_State {
     std::array<std::int32_t, MAX_PLAYER> teammate_player_type{};
     // Opponents: 0 until the server announces a change, then -1 (their new type is not told).
     std::array<std::int32_t, MAX_PLAYER> opponent_player_type{};
+    // Every player is taken to have the default type's body, whatever the server announced (for
+    // comparison with the types in use; see player_body()).
+    bool ignore_player_types = false;
     Stoppage stoppage;
     // Cards by uniform number (n at n - 1); a player sent off (a red card or a second yellow one)
     // has left the field and is no longer one of his team.

@@ -6,6 +6,7 @@
 
 #include "soccer_basic_lib/sserver_param.h"
 #include "world_model/field_recog_interface.h"
+#include "world_model/player_bodies.h"
 
 using Snapshot = Field_Recog_Abstract::Field_Recog_Snapshot;
 
@@ -115,6 +116,8 @@ Player_Reference& Player_Reference::operator=(const Player_Reference& o)
     body_direction_range_ = o.body_direction_range_;
     neck_direction_ = o.neck_direction_;
     neck_direction_range_ = o.neck_direction_range_;
+    body_ = o.body_;
+    body_looked_up_ = o.body_looked_up_;
     return *this;
 }
 
@@ -164,6 +167,7 @@ void Player_Reference::fill_cache() const
     body_direction_range_ = Angle_Interval{info.body_direction.min, info.body_direction.max, info.body_direction.known};
     neck_direction_ = Angle_with_Validity(info.neck_direction.value, info.neck_direction.known);
     neck_direction_range_ = Angle_Interval{info.neck_direction.min, info.neck_direction.max, info.neck_direction.known};
+    body_looked_up_ = false;
     if (cache_snapshot_ && names_agent(*cache_snapshot_)) {
         fill_from_self_estimate(cache_snapshot_->self);
     }
@@ -370,11 +374,25 @@ int Player_Reference::view_width() const
     return 0;
 }
 
-double Player_Reference::kickable_distance() const { return SServer_Param::kickable_distance() - 0.05; }
+Player_Body Player_Reference::body() const
+{
+    if (!usable()) {
+        return Player_Body::standard();
+    }
+    update_cache();
+    if (!body_looked_up_) {
+        // Looked up on the first question of a snapshot only: most references are never asked.
+        body_ = cache_snapshot_ ? player_body(*cache_snapshot_, side_, number_) : Player_Body::standard();
+        body_looked_up_ = true;
+    }
+    return body_;
+}
+
+double Player_Reference::kickable_distance() const { return body().kickable_distance() - 0.05; }
 
 double Player_Reference::control_distance() const
 {
-    return can_catch() ? SServer_Param::catchable_area_length() - 0.05 : kickable_distance();
+    return can_catch() ? body().catchable_area_length() - 0.05 : kickable_distance();
 }
 
 Located_Vector Player_Reference::located_ball() const

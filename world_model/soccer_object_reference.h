@@ -13,6 +13,7 @@
 #include "generic_library/d2_vector.h"
 #include "generic_library/ref_count_ptr.h"
 #include "soccer_basic_lib/play_mode.h"
+#include "soccer_basic_lib/player_body.h"
 #include "soccer_basic_lib/s_side.h"
 #include "soccer_basic_lib/sensor_info.h"
 #include "world_model/estimates.h"
@@ -160,6 +161,12 @@ public:
     virtual Value_Estimate stamina_estimate() const;
     // The agent's own view width when known (View_Width values), else 0.
     virtual int view_width() const;
+    // The player's body: his player type's numbers as far as the agent knows them (see
+    // player_body() in world_model/player_bodies.h); the default type's for a reference that is
+    // not valid.
+    virtual Player_Body body() const;
+    // The body's kickable distance less 0.05; a goalkeeper who can catch controls the ball within
+    // his catch length less 0.05.
     virtual double kickable_distance() const;
     virtual double control_distance() const;
     virtual bool ball_kickable() const;
@@ -208,6 +215,8 @@ private:
     mutable Angle_Interval body_direction_range_;
     mutable Angle_with_Validity neck_direction_;
     mutable Angle_Interval neck_direction_range_;
+    mutable Player_Body body_ = Player_Body::standard();
+    mutable bool body_looked_up_ = false;  // body_ belongs to the cache's snapshot
 };
 
 class Team_Reference {

@@ -11,23 +11,23 @@
 
 using skill_readings::length;
 
-Approach_Steps approach_steps(const SServer_Param& param, const D2_Vector& rel, const Angle& body, double speed,
+Approach_Steps approach_steps(const Player_Body& body, const D2_Vector& rel, const Angle& facing, double speed,
                               double tolerance, const Angle& min_allowed, double stop_short, bool count_turns)
 {
     Approach_Steps out;
     const double distance = length(rel);
-    const double off_body = std::fabs((rel.theta() - body).normalize().radian());
+    const double off_body = std::fabs((rel.theta() - facing).normalize().radian());
     double allowed = std::fabs(Radian(std::atan2(tolerance, distance)).normalize().radian());
     if (allowed < min_allowed.radian()) {
         allowed = min_allowed.radian();
     }
     if (count_turns && off_body >= allowed) {
-        out.turns = param.turn_cycles_for_angle(Radian(off_body), speed);
+        out.turns = body.turn_cycles_for_angle(Radian(off_body), speed);
     }
     out.steps = out.turns;
     const double d = distance - stop_short;
     if (d > 0.0) {
-        const long dashes = param.n_step_to_reach(d);
+        const long dashes = body.n_step_to_reach(d);
         out.steps = dashes > std::numeric_limits<long>::max() - out.steps ? std::numeric_limits<long>::max()
                                                                          : out.steps + dashes;
     }
@@ -39,15 +39,15 @@ Soccer_Command approach_command(const Field_Recog_Interface& fri, int turns, con
     auto& dout = debug_stream();
     const SServer_Param& param = fri.param();
     const Player_Reference& self = fri.self();
+    const Player_Body body = self.body();
     const double stamina = self.stamina();
     if (turns <= 0) {
         if (dout.good()) {
             dout << "turn not needed" << std::endl;
         }
         // Up to the point where the ball touches the player's reach, not onto the ball.
-        const double run = length(rel) - SServer_Param::ball_size() - SServer_Param::player_size() -
-                           SServer_Param::kickable_margin() * 0.25;
-        return Soccer_Command().dash(param.limit_dash_power(param.dash_power_for_accel(run), stamina));
+        const double run = length(rel) - SServer_Param::ball_size() - body.player_size - body.kickable_margin * 0.25;
+        return Soccer_Command().dash(param.limit_dash_power(body.dash_power_for_accel(run), stamina));
     }
     if (dout.good()) {
         dout << "turn needed" << std::endl;
@@ -59,7 +59,7 @@ Soccer_Command approach_command(const Field_Recog_Interface& fri, int turns, con
         dout << "stop" << std::endl;
     }
     // The velocity is taken as lying along the body.
-    const double brake = param.dash_power_for_accel(skill_readings::self_speed(fri), true);
+    const double brake = body.dash_power_for_accel(skill_readings::self_speed(fri), true);
     return Soccer_Command().dash(param.limit_dash_power(brake, stamina));
 }
 

@@ -7,10 +7,9 @@
 
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/player_body.h"
 #include "soccer_basic_lib/soccer_command.h"
 #include "world_model/field_recog_interface.h"
-
-class SServer_Param;
 
 // No search for the cycle at which a ball can be reached goes further than this: a player crosses
 // the whole pitch in fewer cycles, so a longer search only follows a ball at rest far away or an
@@ -22,15 +21,15 @@ struct Approach_Steps {
     long steps = 0;  // turns plus dash cycles (saturates instead of overflowing)
 };
 
-// rel: the point seen from the player; body: its body direction; speed: its speed.
-// The point counts as straight ahead within atan2(tolerance, |rel|), but never less than
-// min_allowed. Turn cycles are counted only when count_turns is set. The dash covers |rel| less
-// stop_short (nothing when that is not positive).
-Approach_Steps approach_steps(const SServer_Param& param, const D2_Vector& rel, const Angle& body, double speed,
+// body: the player's body (its type's turning and running); rel: the point seen from the player;
+// facing: its body direction; speed: its speed. The point counts as straight ahead within
+// atan2(tolerance, |rel|), but never less than min_allowed. Turn cycles are counted only when
+// count_turns is set. The dash covers |rel| less stop_short (nothing when that is not positive).
+Approach_Steps approach_steps(const Player_Body& body, const D2_Vector& rel, const Angle& facing, double speed,
                               double tolerance, const Angle& min_allowed, double stop_short, bool count_turns);
 
 // This cycle's command towards a point `rel` away that needs `turns` turn cycles: a dash up to
-// the point less the bodies' reach when no turn is needed ("turn not needed"), the turn when one
+// the point less the bodies' reach (the agent's type's) when no turn is needed ("turn not needed"), the turn when one
 // or two will do ("turn needed"), and a braking dash before a longer turn ("turn needed", "stop").
 Soccer_Command approach_command(const Field_Recog_Interface& fri, int turns, const D2_Vector& rel);
 

@@ -54,7 +54,7 @@ bool Ball_Handling::finished(const Field_Recog_Interface& fri, bool owner_finish
         dout << "Handle_Ball::err = " << err << std::endl;
         dout << "Handle_Ball::stop_ball = " << stop_pending_ << std::endl;
     }
-    if (distance > SServer_Param::kickable_distance() + out_of_reach_margin) {
+    if (distance > fri.self().body().kickable_distance() + out_of_reach_margin) {
         if (dout.good()) {
             dout << "Handle_Ball::out of kickable distance: " << distance << std::endl;
             dout << "return( true )" << std::endl;
@@ -97,7 +97,7 @@ Soccer_Command Ball_Handling::command(const Field_Recog_Interface& fri)
     if (!queue_.empty()) {
         return queue_.get_command();
     }
-    const SServer_Param& param = fri.param();
+    const Player_Body kicker = self.body();
     if (stop_pending_) {
         if (dout.good()) {
             dout << "Handle_Ball::Stop_Ball" << std::endl;
@@ -111,13 +111,13 @@ Soccer_Command Ball_Handling::command(const Field_Recog_Interface& fri)
             return queue_.empty() ? Soccer_Command() : queue_.get_command();
         }
         // Velocity not seen: kick back against the last placing kick.
-        const double power = param.kick_power_for_accel(length(velocity), length(rb), rb.theta());
+        const double power = kicker.kick_power_for_accel(length(velocity), length(rb), rb.theta());
         const Angle direction = (last_kick_direction_ + Degree(180.0)).normalize();
         last_kick_direction_ = Degree(0.0);
         return Soccer_Command().kick(power, direction);
     }
     // The kick gives the ball a speed equal to the distance it has to travel; the next cycle stops it.
-    const double power = param.kick_power_for_accel(length(vec), length(rb), rb.theta());
+    const double power = kicker.kick_power_for_accel(length(vec), length(rb), rb.theta());
     stop_pending_ = true;
     last_kick_direction_ = vec.theta().normalize();
     return Soccer_Command().kick(power, last_kick_direction_);

@@ -41,6 +41,7 @@ void refresh(const Field_Recog_Interface& fri, double tolerance, bool exact)
 
     const SServer_Param& param = fri.param();
     const Player_Reference& self = fri.self();
+    const Player_Body self_body = self.body();
     const D2_Vector ball = fri.ball().coordinate();
     const D2_Vector ball_velocity = fri.ball().velocity();
     const D2_Vector me = self.coordinate();
@@ -56,7 +57,7 @@ void refresh(const Field_Recog_Interface& fri, double tolerance, bool exact)
         return;
     }
     // Unless running up to the ball itself, the player stops where the ball comes within reach.
-    const double stop_short = exact ? 0.0 : SServer_Param::kickable_distance() - SServer_Param::kickable_margin() * 0.5;
+    const double stop_short = exact ? 0.0 : self_body.kickable_distance() - self_body.kickable_margin * 0.5;
 
     Approach_Steps found;
     D2_Vector rel;
@@ -64,8 +65,8 @@ void refresh(const Field_Recog_Interface& fri, double tolerance, bool exact)
     int t = 0;
     for (;; ++t) {
         at = param.ball_position_after(ball, ball_velocity, t);
-        rel = at - param.player_position_after(me, my_velocity, t);
-        found = approach_steps(param, rel, body, speed, tolerance, MIN_ALLOWED, stop_short, true);
+        rel = at - self_body.position_after(me, my_velocity, t);
+        found = approach_steps(self_body, rel, body, speed, tolerance, MIN_ALLOWED, stop_short, true);
         if (found.steps <= t) {
             break;
         }
@@ -103,7 +104,7 @@ int get_ball_step(const Field_Recog_Interface& fri, double tolerance, bool exact
 
 Act_Get_Ball_Fragment::Act_Get_Ball_Fragment(const Field_Recog_Interface& fri, double tolerance, bool exact)
     : Soccer_Behaviour(fri),
-      tolerance_(tolerance < 0.0 ? SServer_Param::kickable_distance() - 0.1 : tolerance), exact_(exact)
+      tolerance_(tolerance < 0.0 ? fri.self().body().kickable_distance() - 0.1 : tolerance), exact_(exact)
 {
 }
 

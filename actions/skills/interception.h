@@ -11,7 +11,7 @@
 class Field_Recog_Interface;
 
 // One step towards the ball: sends one command, then is finished; behaviours build a new one each
-// cycle. A negative tolerance means the kickable area less 0.1.
+// cycle. A negative tolerance means the agent's kickable area less 0.1.
 class Act_Get_Ball_Fragment : public Soccer_Behaviour<Act_Get_Ball_Fragment> {
 public:
     static constexpr const char* action_name = "Act_Get_Ball_Fragment";

@@ -51,7 +51,7 @@ D2_Vector ball_velocity_after_kick(const D2_Vector& ball_velocity, const D2_Vect
     return D2_Vector(D2_Vector::XY, v.x(), v.y());
 }
 
-Hard_Kick_Plan plan_hard_kick(const SServer_Param& param, const Kick_Situation& at, const Angle& destination)
+Hard_Kick_Plan plan_hard_kick(const Player_Body& kicker, const Kick_Situation& at, const Angle& destination)
 {
     Hard_Kick_Plan plan;
     const double dist = at.ball_distance();
@@ -59,7 +59,7 @@ Hard_Kick_Plan plan_hard_kick(const SServer_Param& param, const Kick_Situation& 
     plan.ball_reach = at.ball_velocity / (1.0 - SServer_Param::ball_decay());
     plan.destination = destination.normalize();
     plan.projection_error = length(plan.ball_reach) * std::sin((plan.ball_reach.theta() - plan.destination).radian());
-    plan.effective_reach = param.kick_travel_distance(SServer_Param::max_power(), dist, ball_angle);
+    plan.effective_reach = kicker.kick_travel_distance(SServer_Param::max_power(), dist, ball_angle);
     plan.kick_angle_sin = plan.effective_reach > 0.0 ? -plan.projection_error / plan.effective_reach : 2.0;
     plan.single = std::fabs(plan.kick_angle_sin) < 1.0;
     if (plan.single) {
@@ -69,7 +69,7 @@ Hard_Kick_Plan plan_hard_kick(const SServer_Param& param, const Kick_Situation& 
         plan.kick_angle = plan.projection_error > 0.0 ? plan.destination - Degree(90.0) : plan.destination + Degree(90.0);
     }
     plan.command = kick(SServer_Param::max_power(), plan.kick_angle - at.body);
-    const double accel = param.kick_accel_for_power(SServer_Param::max_power(), dist, ball_angle);
+    const double accel = kicker.kick_accel_for_power(SServer_Param::max_power(), dist, ball_angle);
     // What the kick actually does: its acceleration is along the kick angle, not the destination.
     plan.velocity = ball_velocity_after_kick(at.ball_velocity, polar(accel, plan.kick_angle));
     return plan;
@@ -81,7 +81,7 @@ bool ball_in_kick_reach(const Field_Recog_Interface& fri)
 {
     const Located_Vector me = fri.self().coordinate();
     return fri.ball().is_located() && skill_readings::self_located(fri) && fri.self().body_direction().valid() &&
-           me.distance(fri.ball().coordinate()) <= SServer_Param::kickable_distance();
+           me.distance(fri.ball().coordinate()) <= fri.self().body().kickable_distance();
 }
 
 Soccer_Command put_to_command(const Field_Recog_Interface& fri, const D2_Vector& target)
@@ -90,17 +90,18 @@ Soccer_Command put_to_command(const Field_Recog_Interface& fri, const D2_Vector&
         return Soccer_Command();
     }
     const SServer_Param& param = fri.param();
+    const Player_Body kicker = fri.self().body();
     const Kick_Situation at = Kick_Situation::current(fri);
     const double dist = at.ball_distance();
     const Angle ball_angle = at.ball_angle();
     const D2_Vector rest = param.ball_final_position(at.ball, at.ball_velocity);
     const D2_Vector need = target - rest;
-    const double reach = param.kick_travel_distance(SServer_Param::max_power(), dist, ball_angle);
+    const double reach = kicker.kick_travel_distance(SServer_Param::max_power(), dist, ball_angle);
     if (length(need) > reach) {
         return hard_kick_to_command(fri, target);
     }
     const double speed = param.travel_to_speed(length(need));
-    const double power = param.kick_power_for_accel(speed, dist, ball_angle);
+    const double power = kicker.kick_power_for_accel(speed, dist, ball_angle);
     return kick(power, need.theta() - at.body);
 }
 
@@ -108,7 +109,7 @@ Soccer_Command single_kick_command(const Field_Recog_Interface& fri, const Angle
 {
     const D2_Vector ball = fri.ball().coordinate();
     // The resting point of an ideal kick of that power: ball close and straight ahead.
-    const double travel = power * SServer_Param::kick_power_rate() / (1.0 - SServer_Param::ball_decay());
+    const double travel = power * fri.self().body().kick_power_rate / (1.0 - SServer_Param::ball_decay());
     return put_to_command(fri, ball + polar(travel, direction));
 }
 
@@ -125,7 +126,7 @@ Soccer_Command hard_kick_to_command(const Field_Recog_Interface& fri, const D2_V
 void single_hard_kick(const Field_Recog_Interface& fri, const Angle& direction, Soccer_Command* command,
                       D2_Vector* velocity)
 {
-    const Hard_Kick_Plan plan = plan_hard_kick(fri.param(), Kick_Situation::current(fri), direction);
+    const Hard_Kick_Plan plan = plan_hard_kick(fri.self().body(), Kick_Situation::current(fri), direction);
     auto& dout = debug_stream();
     if (dout.good()) {
         dout << "ball_reach_vec = [" << plan.ball_reach.x() << "," << plan.ball_reach.y() << "]" << std::endl;
@@ -173,7 +174,7 @@ D2_Vector single_hard_kick_velocity(const Field_Recog_Interface& fri, const D2_V
 D2_Vector kick_velocity(const Field_Recog_Interface& fri, double power, const Angle& direction)
 {
     const Kick_Situation at = Kick_Situation::current(fri);
-    const double accel = fri.param().kick_accel_for_power(power, at.ball_distance(), at.ball_angle());
+    const double accel = fri.self().body().kick_accel_for_power(power, at.ball_distance(), at.ball_angle());
     return ball_velocity_after_kick(at.ball_velocity, polar(accel, at.body + direction));
 }
 
@@ -287,7 +288,7 @@ bool Act_Stop_Ball::finished()
     bool done = true;
     if (speed > threshold_) {
         // A ball out of reach cannot be stopped by a kick.
-        done = Kick_Situation::current(world()).ball_distance() > SServer_Param::kickable_distance();
+        done = Kick_Situation::current(world()).ball_distance() > world().self().body().kickable_distance();
     }
     if (dout.good()) {
         dout << (done ? "Stop Ball::finished true" : "Stop Ball::finished false") << std::endl;
@@ -302,6 +303,6 @@ Soccer_Command Act_Stop_Ball::get_command()
     }
     const Kick_Situation at = Kick_Situation::current(world());
     const double power =
-        world().param().kick_power_for_accel(length(at.ball_velocity), at.ball_distance(), at.ball_angle());
+        world().self().body().kick_power_for_accel(length(at.ball_velocity), at.ball_distance(), at.ball_angle());
     return kick(power, at.ball_velocity.theta() + Degree(180.0) - at.body);
 }

@@ -6,9 +6,9 @@
 #include "actions/soccer_action.h"
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/player_body.h"
 
 class Field_Recog_Interface;
-class SServer_Param;
 
 // Where the ball and the kicker are at the moment of a kick, in field coordinates.
 struct Kick_Situation {
@@ -38,8 +38,8 @@ struct Hard_Kick_Plan {
     D2_Vector velocity{D2_Vector::XY, 0.0, 0.0};    // the ball's velocity right after the kick
 };
 
-// The hard kick of a situation: no output, no debug line.
-Hard_Kick_Plan plan_hard_kick(const SServer_Param& param, const Kick_Situation& at, const Angle& destination);
+// The hard kick of a situation by a kicker of that body: no output, no debug line.
+Hard_Kick_Plan plan_hard_kick(const Player_Body& kicker, const Kick_Situation& at, const Angle& destination);
 
 // The ball velocity right after a kick of that acceleration (a field vector), as the server makes
 // it: no faster than the ball's maximum speed.
@@ -48,7 +48,7 @@ D2_Vector ball_velocity_after_kick(const D2_Vector& ball_velocity, const D2_Vect
 // A kick that makes the ball come to rest at the target (a full-power kick towards it when one kick
 // cannot carry it that far).
 // A kick can reach the ball: its position is determined (not a guess after the ball went out of
-// sight), the agent's too, and it lies within the kickable area.
+// sight), the agent's too, and it lies within the agent's kickable area.
 bool ball_in_kick_reach(const Field_Recog_Interface& fri);
 
 // Every kick command below is no command at all when the ball is not in kick reach.

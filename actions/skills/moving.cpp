@@ -94,7 +94,7 @@ Soccer_Command Act_Move_To_Fragment::get_command()
         dout << "##DASH##" << std::endl;
     }
     // Negative when the target lies behind: the dash is then a back dash.
-    const double for_distance = param.dash_power_for_accel(r * std::cos((vec.theta() - body).radian()));
+    const double for_distance = self.body().dash_power_for_accel(r * std::cos((vec.theta() - body).radian()));
     // The stamina allowance of the dash's own direction (a back dash costs twice as much).
     const double power = param.limit_dash_power(std::min(power_limit_, for_distance), stamina - 1.0);
     set_finished();
@@ -169,7 +169,7 @@ Soccer_Command Act_Stop::get_command()
     if (skill_readings::self_velocity_known(world()) && self.stamina() >= 1.0 + param.stamina_reserve(true)) {
         const Located_Vector v = self.velocity();
         const Angle d = (v.theta() - self.body_direction()).normalize();
-        return Soccer_Command().dash(param.dash_power_for_accel(length(v) * std::cos(d.radian()), true));
+        return Soccer_Command().dash(self.body().dash_power_for_accel(length(v) * std::cos(d.radian()), true));
     }
     return Soccer_Command().wait();
 }

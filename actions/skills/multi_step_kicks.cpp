@@ -94,8 +94,9 @@ Two_Step_Prediction predict_two_step_kick(const Field_Recog_Interface& fri, cons
     next.ball = now.ball + out.preparation_velocity;
     next.ball_velocity = out.preparation_velocity * SServer_Param::ball_decay();
     next.self = now.self + static_cast<const D2_Vector&>(fri.self().velocity());
-    out.kickable_after = next.ball_distance() <= SServer_Param::kickable_distance();
-    out.final_velocity = plan_hard_kick(fri.param(), next, direction).velocity;
+    const Player_Body kicker = fri.self().body();
+    out.kickable_after = next.ball_distance() <= kicker.kickable_distance();
+    out.final_velocity = plan_hard_kick(kicker, next, direction).velocity;
     return out;
 }
 
@@ -118,7 +119,7 @@ bool Act_Hard_Kick_To::finished()
         return true;
     }
     const double distance = world().ball().coordinate().distance(world().self().coordinate());
-    if (distance > SServer_Param::kickable_distance()) {
+    if (distance > world().self().body().kickable_distance()) {
         return true;
     }
     return Soccer_Action::finished();
@@ -154,7 +155,7 @@ Soccer_Command Act_Hard_Kick_To::get_command()
     // single_kick_command takes the power of an ideal kick (ball close and straight ahead) and
     // corrects for the actual kick rate itself: the ideal power whose one-cycle travel reaches the
     // preparation point makes the ball lie there after one cycle.
-    const double power = length(preparation - ball) / SServer_Param::kick_power_rate();
+    const double power = length(preparation - ball) / self.body().kick_power_rate;
 
     if (nearest < hurry_distance) {
         return full_power_kick();
@@ -195,7 +196,8 @@ Act_Keep_Ball::Act_Keep_Ball(const Field_Recog_Interface& fri) : Soccer_Behaviou
 
 bool Act_Keep_Ball::finished()
 {
-    return !world().ball().is_located() || world().ball().coordinate().distance(world().self().coordinate()) > SServer_Param::kickable_distance();
+    const double distance = world().ball().coordinate().distance(world().self().coordinate());
+    return !world().ball().is_located() || distance > world().self().body().kickable_distance();
 }
 
 Soccer_Command Act_Keep_Ball::get_command()

@@ -56,13 +56,15 @@ void reset_look_around_counter() { g_look_around_counter = 4; }
 Predicted_Self predict_self_after(const Field_Recog_Interface& fri, const Soccer_Command& body)
 {
     const Player_Reference& self = fri.self();
+    const Player_Body self_body = self.body();
     Predicted_Self p{self.coordinate(), self.body_direction()};
     switch (body.kind()) {
     case Turn_Command:
-        p.body_direction = p.body_direction + fri.param().turn_angle_for_moment(body.turn_moment(), skill_readings::self_speed(fri));
+        p.body_direction =
+            p.body_direction + self_body.turn_angle_for_moment(body.turn_moment(), skill_readings::self_speed(fri));
         break;
     case Dash_Command:
-        p.position = p.position + D2_Vector(D2_Vector::Pole, fri.param().dash_accel(body.dash_power()),
+        p.position = p.position + D2_Vector(D2_Vector::Pole, self_body.dash_accel(body.dash_power()),
                                             p.body_direction.radian());
         break;
     default: break;

@@ -79,7 +79,7 @@ bool Act_Pass_To_Teammate::finished()
         debug_line("Pass_To_Teammate::check fault!!");
         return true;
     }
-    if (D2_Vector(world().self().coordinate()).distance(ball) > SServer_Param::kickable_distance() + 0.05) {
+    if (D2_Vector(world().self().coordinate()).distance(ball) > world().self().body().kickable_distance() + 0.05) {
         debug_line("Pass_To_Teammate::out of range !!");
         return true;
     }

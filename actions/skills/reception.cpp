@@ -81,14 +81,16 @@ int opponent_step(const Field_Recog_Interface& fri, double tol, bool exact, int 
         for (const Player_Reference& p : candidates) {
             const Located_Vector velocity = p.velocity();
             const bool velocity_seen = velocity.accuracy == FRESH_ACCURACY && finite_vectors({velocity});
-            const D2_Vector at = velocity_seen ? param.player_position_after(p.coordinate(), velocity, t)
+            const Player_Body player = p.body();
+            const D2_Vector at = velocity_seen ? player.position_after(p.coordinate(), velocity, t)
                                                : static_cast<D2_Vector>(p.coordinate());
             const D2_Vector rel = b - at;
             const Angle_with_Validity body = p.body_direction();
             // Without a known body direction the player counts as facing 0° and loses one cycle.
             const Angle facing = body.valid() ? Angle(body) : Angle(Degree(0.0));
-            Approach_Steps s = approach_steps(param, rel, facing, velocity_seen ? skill_readings::length(velocity) : 0.0,
-                                              tol, OPPONENT_MIN_ALLOWED, exact ? 0.0 : tol, velocity_seen);
+            const double speed = velocity_seen ? skill_readings::length(velocity) : 0.0;
+            Approach_Steps s = approach_steps(player, rel, facing, speed, tol, OPPONENT_MIN_ALLOWED, exact ? 0.0 : tol,
+                                              velocity_seen);
             const long steps = body.valid() ? s.steps : s.steps + 1;
             if (steps <= t) {
                 if (debug_stream().good()) {
@@ -118,6 +120,7 @@ void refresh(const Field_Recog_Interface& fri, double tol, bool exact, int horiz
 
     const SServer_Param& param = fri.param();
     const Player_Reference& self = fri.self();
+    const Player_Body self_body = self.body();
     const D2_Vector ball = fri.ball().coordinate();
     const D2_Vector ball_velocity = fri.ball().velocity();
     const D2_Vector me = self.coordinate();
@@ -145,9 +148,9 @@ void refresh(const Field_Recog_Interface& fri, double tol, bool exact, int horiz
         if (!inside_play(b)) {
             break;
         }
-        const D2_Vector rel = b - param.player_position_after(me, my_velocity, t);
+        const D2_Vector rel = b - self_body.position_after(me, my_velocity, t);
         const Approach_Steps s =
-            approach_steps(param, rel, body, speed, tol, SELF_MIN_ALLOWED, exact ? 0.0 : tol, true);
+            approach_steps(self_body, rel, body, speed, tol, SELF_MIN_ALLOWED, exact ? 0.0 : tol, true);
         if (!(s.steps <= t && t < last_accepted)) {
             continue;
         }
@@ -207,7 +210,7 @@ int receive_step(const Field_Recog_Interface& fri, double tolerance, bool exact,
 
 Act_Receive_Ball::Act_Receive_Ball(const Field_Recog_Interface& fri, double tolerance, bool exact, int horizon)
     : Soccer_Behaviour(fri),
-      tolerance_(tolerance < 0.0 ? SServer_Param::kickable_distance() - SServer_Param::kickable_margin() * 0.5
+      tolerance_(tolerance < 0.0 ? fri.self().body().kickable_distance() - fri.self().body().kickable_margin * 0.5
                                  : tolerance),
       exact_(exact), horizon_(effective_horizon(horizon))
 {

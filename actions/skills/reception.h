@@ -18,7 +18,7 @@ public:
     static constexpr const char* action_name = "Act_Receive_Ball";
     static constexpr int default_horizon = 50;
 
-    // A negative tolerance means the kickable area less half the kickable margin; a negative
+    // A negative tolerance means the agent's kickable area less half its kickable margin; a negative
     // horizon means 50 cycles.
     Act_Receive_Ball(const Field_Recog_Interface& fri, double tolerance, bool exact, int horizon);
     bool finished() override;

@@ -23,12 +23,13 @@ std::array<D2_Vector, 3> shoot_targets()
 namespace {
 
 // The free angles of the three targets, in radians.
-std::array<double, 3> target_free_angles(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy)
+std::array<double, 3> target_free_angles(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy,
+                                         const Player_Body& kicker)
 {
     const std::array<D2_Vector, 3> targets = shooting::shoot_targets();
     std::array<double, 3> out{};
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        out[i] = course_free_angle(fri, from, targets[i], accuracy).radian();
+        out[i] = course_free_angle(fri, from, targets[i], accuracy, kicker).radian();
     }
     return out;
 }
@@ -39,19 +40,19 @@ D2_Vector ball_point(const Field_Recog_Interface& fri) { return fri.ball().coord
 
 Angle course_free_angle(const Field_Recog_Interface& fri, const D2_Vector& target, int accuracy)
 {
-    return course_free_angle(fri, ball_point(fri), target, accuracy);
+    return course_free_angle(fri, ball_point(fri), target, accuracy, fri.self().body());
 }
 
 Angle course_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, const D2_Vector& target,
-                        int accuracy)
+                        int accuracy, const Player_Body& kicker)
 {
-    Course_Free_Angle course(from, target);
+    Course_Free_Angle course(from, target, Course_Free_Angle::kick_spread(kicker));
     const Player_Predicate who =
         predicate_and(make_player_predicate<Opponent_Or_Unknown_Player_Predicate>(),
                       make_player_predicate<Coordinate_Accurate_Player_Predicate>(accuracy));
     for (const Player_Reference& p : fri.players(*who)) {
-        const double reach =
-            p.can_catch() ? SServer_Param::catchable_area_length() : SServer_Param::kickable_distance();
+        const Player_Body body = p.body();
+        const double reach = p.can_catch() ? body.catchable_area_reach() : body.kickable_distance();
         course.add(p.coordinate(), reach);
     }
     return Radian(course.radian());
@@ -59,19 +60,20 @@ Angle course_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from,
 
 Angle shoot_free_angle(const Field_Recog_Interface& fri, int accuracy)
 {
-    return shoot_free_angle(fri, ball_point(fri), accuracy);
+    return shoot_free_angle(fri, ball_point(fri), accuracy, fri.self().body());
 }
 
-Angle shoot_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy)
+Angle shoot_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy,
+                       const Player_Body& kicker)
 {
-    const std::array<double, 3> c = target_free_angles(fri, from, accuracy);
+    const std::array<double, 3> c = target_free_angles(fri, from, accuracy, kicker);
     return Radian(std::max({c[0], c[1], c[2]}));
 }
 
 D2_Vector shoot_target(const Field_Recog_Interface& fri, int accuracy)
 {
     const std::array<D2_Vector, 3> targets = shooting::shoot_targets();
-    const std::array<double, 3> c = target_free_angles(fri, ball_point(fri), accuracy);
+    const std::array<double, 3> c = target_free_angles(fri, ball_point(fri), accuracy, fri.self().body());
     constexpr double open_centre = 60.0 * Math_Extention::PI / 180.0;
     if (c[0] >= open_centre || (c[0] >= c[1] && c[0] >= c[2])) {
         return targets[0];
@@ -107,7 +109,8 @@ void plan_shot(const Field_Recog_Interface& fri, int accuracy, Command_Queue* qu
 bool ball_out_of_reach(const Field_Recog_Interface& fri)
 {
     const Located_Vector ball = fri.ball().coordinate();
-    return !fri.ball().is_located() || D2_Vector(fri.self().coordinate()).distance(ball) > SServer_Param::kickable_distance();
+    return !fri.ball().is_located() ||
+           D2_Vector(fri.self().coordinate()).distance(ball) > fri.self().body().kickable_distance();
 }
 
 Soccer_Command shot_command(const Field_Recog_Interface& fri, int accuracy, bool* started, Command_Queue* queue)

@@ -9,6 +9,7 @@
 #include "actions/soccer_action.h"
 #include "generic_library/angle.h"
 #include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/player_body.h"
 
 class Field_Recog_Interface;
 
@@ -19,16 +20,20 @@ std::array<D2_Vector, 3> shoot_targets();
 
 }  // namespace shooting
 
-// The free room of the shot line from the ball to the target, counting every opponent or player of
-// unknown side whose coordinate accuracy is at least `accuracy` (a goalkeeper that can catch
-// closes it by its catchable area, others by the kickable distance); 360° when nobody counts.
+// The free room of the agent's shot line from the ball to the target, counting every opponent or
+// player of unknown side whose coordinate accuracy is at least `accuracy` (a goalkeeper that can
+// catch closes it by the reach of his catch, others by their kickable distance, each of his body),
+// less the spread of the agent's kicks (Course_Free_Angle::kick_spread); 360° when nobody counts.
 Angle course_free_angle(const Field_Recog_Interface& fri, const D2_Vector& target, int accuracy);
-// The same shot line started at `from` instead of the ball (a teammate that would shoot).
+// The same shot line started at `from` instead of the ball, kicked by a player of body `kicker` (a
+// teammate that would shoot).
 Angle course_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, const D2_Vector& target,
-                        int accuracy);
-// The largest free angle over the three shoot targets, from the ball or from `from`.
+                        int accuracy, const Player_Body& kicker);
+// The largest free angle over the three shoot targets, of the agent's shot from the ball or of a
+// kicker's from `from`.
 Angle shoot_free_angle(const Field_Recog_Interface& fri, int accuracy);
-Angle shoot_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy);
+Angle shoot_free_angle(const Field_Recog_Interface& fri, const D2_Vector& from, int accuracy,
+                       const Player_Body& kicker);
 // The chosen shoot target: the centre when it is open by 60° or more or the most open, else the
 // more open side (a tie goes to the right post, y < 0).
 D2_Vector shoot_target(const Field_Recog_Interface& fri, int accuracy);

@@ -14,7 +14,7 @@ using skill_readings::self_speed;
 
 Angle turn_actual(const Field_Recog_Interface& fri, const Angle& actual)
 {
-    const Angle moment = fri.param().turn_moment_for_angle(actual, self_speed(fri));
+    const Angle moment = fri.self().body().turn_moment_for_angle(actual, self_speed(fri));
     if (debug_stream().good()) {
         debug_stream() << "turn_actual(" << actual.degree() << ") = " << moment.degree() << std::endl;
     }

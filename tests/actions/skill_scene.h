@@ -106,6 +106,21 @@ public:
         edit_.teammate[n - 1] = world_scene::player_at(at, 0.0, velocity, accuracy);
         publish();
     }
+    // The server's player types and the one announced for the agent; opponents_changed: the
+    // server announced that the opponents' numbers 2..11 changed type (not telling to which);
+    // ignored: the player's --ignore-player-types switch.
+    void player_types(const Player_Type_Table& table, int self_type, bool opponents_changed = false,
+                      bool ignored = false)
+    {
+        Game_State& g = edit_.game_state;
+        g.player_types.reset(new Player_Type_Table(table));
+        g.teammate_player_type[self_number - 1] = self_type;
+        for (int n = 2; n <= MAX_PLAYER; ++n) {
+            g.opponent_player_type[n - 1] = opponents_changed ? -1 : 0;
+        }
+        g.ignore_player_types = ignored;
+        publish();
+    }
     void play_mode(Play_Mode m)
     {
         edit_.game_state.game_info.play_mode = m;
@@ -161,9 +176,12 @@ class Kick_Rate_Test : public ::testing::Test {
 protected:
     void SetUp() override { saved_rate_ = SServer_Param::kick_power_rate(); }
     void TearDown() override { set_rate(saved_rate_); }
-    static void set_rate(double rate)
+    // The kick power rate the server sent; the scene's references read it with their bodies at the
+    // next snapshot, as they do with the world model's.
+    void set_rate(double rate)
     {
         SServer_Param::set_server_param(rate, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
+        scene.publish();
     }
 
     Skill_Scene scene;

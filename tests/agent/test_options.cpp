@@ -48,6 +48,7 @@ TEST(SoccerOptions, DefaultsWithoutArguments)
     EXPECT_EQ(o.role(), "");
     EXPECT_FALSE(o.true_view());
     EXPECT_TRUE(o.debug_suppressed());
+    EXPECT_FALSE(o.ignore_player_types());
 }
 
 TEST(SoccerOptions, ValuesFromLongShortAndClusteredOptions)
@@ -87,6 +88,29 @@ TEST(SoccerOptions, LaterOptionsWin)
     EXPECT_FALSE(o.goalie());
     EXPECT_FALSE(o.use_debug_server());
     EXPECT_EQ(o.server_port(), 2);
+}
+
+// --ignore-player-types has no short form and takes no value.
+TEST(SoccerOptions, IgnorePlayerTypes)
+{
+    const struct {
+        std::vector<std::string> words;
+        bool ok;
+        bool ignored;
+    } cases[] = {
+        {{"--ignore-player-types"}, true, true},
+        {{"--ignore-player-types", "--ignore-player-types"}, true, true},
+        {{"-g", "--ignore-player-types", "-t", "Blue"}, true, true},
+        {{"--ignore-player-types=yes"}, false, false},
+        {{"--ignore-player-type"}, false, false},
+    };
+    for (const auto& c : cases) {
+        Soccer_Option_Analyser o;
+        EXPECT_EQ(analyse(o, c.words).ok, c.ok) << c.words.front();
+        if (c.ok) {
+            EXPECT_EQ(o.ignore_player_types(), c.ignored) << c.words.front();
+        }
+    }
 }
 
 TEST(SoccerOptions, DebugSwitchInvertsPerOccurrence)
@@ -233,7 +257,8 @@ TEST(SoccerOptions, UsageText)
               "  -v, --server-version MAJOR[.MINOR]  (4 to 7)\n"
               "  -R, --role ROLE\n"
               "  -T, --true-view\n"
-              "  -D, --debug\n");
+              "  -D, --debug\n"
+              "      --ignore-player-types\n");
 }
 
 TEST(RoleIndex, TableAndFallback)

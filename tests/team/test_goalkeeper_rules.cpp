@@ -143,6 +143,7 @@ TEST(GoalieSave, CatchDirectionPutsTheBallInTheCatchArea)
 TEST(GoalieSave, StepsToThePlace)
 {
     const SServer_Param param;
+    const Player_Body keeper = Player_Body::standard();
     const D2_Vector o = xy(0.0, 0.0);
     struct Case {
         D2_Vector to;
@@ -158,16 +159,16 @@ TEST(GoalieSave, StepsToThePlace)
         {xy(-3.0, 0.0), 0.0, 1 + param.n_step_to_reach(2.7)},    // far behind: turn round
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(goalie::save_steps(param, o, c.body, c.to), c.steps) << c.to.x() << " " << c.to.y();
+        EXPECT_EQ(goalie::save_steps(keeper, o, c.body, c.to), c.steps) << c.to.x() << " " << c.to.y();
     }
 }
 
 TEST(GoalieSave, TargetOnTheGoalkeepersSideOfThePath)
 {
-    const SServer_Param param;
+    const Player_Body keeper = Player_Body::standard();
     // A ball from (-42.5, 0) at 2 m per cycle straight at a goalkeeper at (-50, 0) facing it: after
     // 4 cycles it passes 0.19 m in front of it (-49.8083): it stays where it is.
-    const auto t = goalie::save_target(param, xy(-42.5, 0.0), xy(-2.0, 0.0), xy(-50.0, 0.0), 0.0);
+    const auto t = goalie::save_target(keeper, xy(-42.5, 0.0), xy(-2.0, 0.0), xy(-50.0, 0.0), 0.0);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->cycle, 4);
     EXPECT_NEAR(t->point.x(), -50.0, 1e-9);
@@ -176,7 +177,7 @@ TEST(GoalieSave, TargetOnTheGoalkeepersSideOfThePath)
     // From (-40, 0) past a goalkeeper at (-47, 3) facing +x: the places of cycles 5 and 6 are
     // reached a cycle early (a turn, then 3 and 4 dashes), cycle 4's only in time; the shorter run
     // of cycle 5 wins: 0.9 m from the ball's position towards the goalkeeper.
-    const auto u = goalie::save_target(param, xy(-40.0, 0.0), xy(-2.0, 0.0), xy(-47.0, 3.0), 0.0);
+    const auto u = goalie::save_target(keeper, xy(-40.0, 0.0), xy(-2.0, 0.0), xy(-47.0, 3.0), 0.0);
     ASSERT_TRUE(u);
     EXPECT_EQ(u->cycle, 5);
     const D2_Vector p5 = xy(-40.0 - 2.0 * (1.0 - std::pow(0.94, 5)) / 0.06, 0.0);
@@ -184,15 +185,15 @@ TEST(GoalieSave, TargetOnTheGoalkeepersSideOfThePath)
     const D2_Vector q5 = p5 + back * (goalie::save_reach / back.r());
     EXPECT_NEAR(u->point.x(), q5.x(), 1e-9);
     EXPECT_NEAR(u->point.y(), q5.y(), 1e-9);
-    EXPECT_EQ(goalie::save_steps(param, xy(-47.0, 3.0), 0.0, u->point), 4);
+    EXPECT_EQ(goalie::save_steps(keeper, xy(-47.0, 3.0), 0.0, u->point), 4);
 
     // Far off the path: nothing before the ball is over the line.
-    EXPECT_FALSE(goalie::save_target(param, xy(-47.5, 0.0), xy(-2.5, 0.0), xy(-51.0, 15.0), 0.0));
+    EXPECT_FALSE(goalie::save_target(keeper, xy(-47.5, 0.0), xy(-2.5, 0.0), xy(-51.0, 15.0), 0.0));
 }
 
 TEST(GoalieSave, AKickOnlySaveHoldsItsPlan)
 {
-    const SServer_Param param;
+    const Player_Body keeper = Player_Body::standard();
     // The second scene above, with a plan made earlier: cycle 6's place (reached a cycle early)
     // and cycle 4's (just in time) are held; cycle 2's is out of reach, so the shortest run of
     // cycle 5 replaces it.
@@ -201,7 +202,7 @@ TEST(GoalieSave, AKickOnlySaveHoldsItsPlan)
         int cycle;
     };
     for (const Case c : {Case{6, 6}, Case{4, 4}, Case{2, 5}, Case{0, 5}}) {
-        const auto t = goalie::save_target(param, xy(-40.0, 0.0), xy(-2.0, 0.0), xy(-47.0, 3.0), 0.0,
+        const auto t = goalie::save_target(keeper, xy(-40.0, 0.0), xy(-2.0, 0.0), xy(-47.0, 3.0), 0.0,
                                            goalie::save_reach, c.keep);
         ASSERT_TRUE(t) << c.keep;
         EXPECT_EQ(t->cycle, c.cycle) << c.keep;
@@ -211,6 +212,7 @@ TEST(GoalieSave, AKickOnlySaveHoldsItsPlan)
 TEST(GoalieSave, KickReachStepMeetsTheBallOnItsWay)
 {
     const SServer_Param param;
+    const Player_Body keeper = Player_Body::standard();
     // The goalkeeper at (-50, 0); the ball rolls from `ball` with `velocity`. A dash adds 0.006 ×
     // power along the body (0.7 of that backwards) to its velocity, which decays by 0.4 a cycle.
     struct Case {
@@ -232,7 +234,8 @@ TEST(GoalieSave, KickReachStepMeetsTheBallOnItsWay)
         {"ahead but beyond a dash", 90.0, xy(0.0, 0.0), xy(-47.5, 1.8), xy(-2.5, 0.0), ""},
     };
     for (const Case& c : cases) {
-        const auto s = goalie::kick_reach_step(param, xy(-50.0, 0.0), c.self_velocity, c.body, c.ball, c.velocity);
+        const auto s =
+            goalie::kick_reach_step(param, keeper, xy(-50.0, 0.0), c.self_velocity, c.body, c.ball, c.velocity);
         const std::string want = c.step;
         if (want.empty()) {
             EXPECT_FALSE(s) << c.what;

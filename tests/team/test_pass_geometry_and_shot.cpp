@@ -215,7 +215,7 @@ TEST(RunDistance, DashingFromRestApproachesTheTopSpeed)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("n " + std::to_string(r.n) + " power " + std::to_string(r.power));
-        EXPECT_NEAR(run_distance(r.n, r.power, r.start), r.metres, 1e-9);
+        EXPECT_NEAR(run_distance(Player_Body::standard(), r.n, r.power, r.start), r.metres, 1e-9);
     }
 }
 

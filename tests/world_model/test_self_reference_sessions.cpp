@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agent/session_replay.h"
 #include "session_log/session_log.h"
-#include "soccer_basic_lib/sserver_param.h"
 #include "support/recorded_server_texts.h"
 #include "world_model/field_recog_interface.h"
+#include "world_model/player_bodies.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr long FIRST_ACCESS_LIMIT = 40;
 constexpr int FIRST_ACCESS_ACCURACY = -50;
 
 // ball_first_access_step without its cache and pruning, read from the snapshot alone: the agent's
-// body direction from the self estimate, the other players from their records.
+// body direction from the self estimate, the other players from their records and bodies.
 long scanned_first_access(const Field_Recog_Interface& fri, const Snapshot& w, long limit, int accuracy)
 {
     const Ball_Info& ball = w.ball;
@@ -34,29 +35,37 @@ long scanned_first_access(const Field_Recog_Interface& fri, const Snapshot& w, l
     if (!ball_known || !w.self.body_direction.known) {
         return 0;
     }
-    std::vector<D2_Vector> others;
-    const auto take = [&](const Player_Info& p) {
+    // Each other player with how fast he runs and how far he reaches: his body's (his player type,
+    // or the bound over the types for an opponent whose new type the server did not tell).
+    struct Other {
+        D2_Vector at;
+        double speed;
+        double kickable;
+    };
+    std::vector<Other> others;
+    const auto take = [&](const Player_Info& p, S_Side side, int number) {
         if (p.coordinate.known && p.coordinate_accuracy >= accuracy) {
-            others.push_back(p.coordinate.value);
+            const Player_Body body = player_body(w, side, number);
+            others.push_back(Other{p.coordinate.value, body.top_speed(), body.kickable_distance()});
         }
     };
     for (int n = 1; n <= MAX_PLAYER; ++n) {
         if (n != w.game_state.game_info.self_player_number) {
-            take(w.teammate[n - 1]);
+            take(w.teammate[n - 1], Our_Side, n);
         }
-        take(w.opponent[n - 1]);
+        take(w.opponent[n - 1], Opponent_Side, n);
     }
-    for (const auto* list : {&w.unknown_teammate, &w.unknown_opponent, &w.unknown_player}) {
+    const std::pair<const std::vector<Player_Info>*, S_Side> lists[] = {
+        {&w.unknown_teammate, Our_Side}, {&w.unknown_opponent, Opponent_Side}, {&w.unknown_player, Unknown_Side}};
+    for (const auto& [list, side] : lists) {
         for (const Player_Info& p : *list) {
-            take(p);
+            take(p, side, -1);
         }
     }
-    const double speed = fri.param().player_speed_max();
-    const double kickable = fri.param().kickable_distance();
     for (long t = 0; t <= limit; ++t) {
         const D2_Vector b = fri.ball_predict_point(t);
-        for (const D2_Vector& p : others) {
-            if (static_cast<double>(t) * speed + 0.1 >= b.distance(p) - kickable) {
+        for (const Other& p : others) {
+            if (static_cast<double>(t) * p.speed + 0.1 >= b.distance(p.at) - p.kickable) {
                 return t;
             }
         }

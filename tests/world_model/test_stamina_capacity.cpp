@@ -1,13 +1,15 @@
 // The stamina capacity the world model counts from the body sensor's stamina: what each step
 // recovered beyond the dash's cost is taken from 130,600; at the maximum only the rise counts; a
 // dash into the extra stamina never takes stamina below 0; once the capacity is spent the stamina
-// no longer rises and nothing more is taken; the second half's kick-off fills it again.
+// no longer rises and nothing more is taken; the second half's kick-off fills it again; a step
+// recovers at most the agent's type's stamina increase.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "support/recorded_player_types.h"
 #include "world_model/field_recog.h"
 
 namespace {
@@ -62,7 +64,7 @@ public:
             ++body.dash_count;
             stamina = std::max(0.0, stamina - dash_power);
         }
-        const double recovered = std::min({45.0, 8000.0 - stamina, capacity});
+        const double recovered = std::min({increase, 8000.0 - stamina, capacity});
         stamina += recovered;
         capacity -= recovered;
         send_body(t);
@@ -83,6 +85,7 @@ public:
 
     Field_Recog& world;
     Body_Info body;
+    double increase = 45.0;  // the player type's stamina_inc_max
     double stamina = 8000.0;
     double capacity = 130600.0;  // the server's own, which the player is never told
 };
@@ -125,6 +128,44 @@ TEST_F(Stamina_Capacity_Test, CountsWhatEachStepRecovered)
         }
         EXPECT_DOUBLE_EQ(s.counted(), c.expected);
         EXPECT_DOUBLE_EQ(s.counted(), s.capacity) << "the count agrees with the server's own";
+    }
+}
+
+// A player type that recovers more than the default type: the count follows its stamina_inc_max
+// (50.7464 for type 4 of a real server) once the server has announced the type, and the default
+// type's 45 when the types are ignored (then it falls short by 5.7464 a step).
+TEST_F(Stamina_Capacity_Test, CountsTheRecoveryOfTheAgentsType)
+{
+    const Player_Type_Table types = recorded_player_types("two_a_side.tsv");
+    struct Case {
+        bool ignored;
+        double per_step;  // counted
+    };
+    for (const Case c : {Case{false, 50.7464}, Case{true, 45.0}}) {
+        const SServer_Param param;
+        Field_Recog w(param, registration(), false, false, c.ignored);
+        for (const auto& [id, record] : types.types) {
+            Sensor_Message m;
+            m.set_player_type(new Player_Type_Info(record));
+            w.receive(m, Time_Value());
+        }
+        Sensor_Message change;
+        auto* announced = new Player_Change_Info;
+        announced->player_number = registration().player_number;
+        announced->type_known = true;
+        announced->player_type = 4;
+        change.set_player_change(announced);
+        w.receive(change, Time_Value());
+
+        Server_Stamina s(w);
+        s.increase = 50.7464;
+        s.referee(0, play_mode(Our_Kick_Off_Mode));
+        s.stamina = 6000.0;
+        s.send_body(0);
+        for (int i = 1; i <= 10; ++i) {
+            s.step(i, 100.0);
+        }
+        EXPECT_NEAR(s.counted(), 130600.0 - 10 * c.per_step, 1e-6) << c.ignored;
     }
 }
 
