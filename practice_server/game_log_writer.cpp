@@ -208,7 +208,9 @@ std::string Game_Log_Writer::header(const Game_Log_Settings& settings, bool comp
         for (const auto& [name, value] : values) {
             out += "(";
             out += name;
-            out += " " + format_general(value) + ")";
+            out += ' ';
+            out += format_general(value);
+            out += ')';
         }
         out += PLAYER_TYPE_REST;
         out += ")\n";
