@@ -145,8 +145,12 @@ int main(int argc, char** argv)
     Time_Value last_round;
     Time_Value last_datagram = Time_Value::now();
     for (;;) {
+        // A synchronous server waits for every client's "(done)" after its "(think)", the coach's
+        // too once its eye is on: the answer goes out at the end of this round, after any changes.
+        bool think = false;
         if (connection.receive(text, true, false) >= 0) {
             last_datagram = Time_Value::now();
+            think = text.rfind("(think)", 0) == 0;
             handler.handle(text);
         } else if (usec_since(last_datagram) >= silence_limit_usec) {
             std::cout << "coach: the server fell silent" << std::endl;
@@ -185,6 +189,9 @@ int main(int argc, char** argv)
             }
             ++rounds;
             last_round = Time_Value::now();
+        }
+        if (think) {
+            connection.send(std::string("(done)") + '\0');
         }
     }
     std::cout << "coach: " << handler.accepted().size() << " of " << plan.size() << " changes accepted" << std::endl;

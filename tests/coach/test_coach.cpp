@@ -276,6 +276,14 @@ TEST(MirlCoach, SendsTheChangesAndSaysByeOnInterrupt)
 
     // Everything confirmed: nothing is sent again.
     EXPECT_FALSE(server.receive(1500).has_value());
+    // A synchronous server's think is answered at once (the server stops a match whose clients
+    // keep it waiting).
+    for (int i = 0; i < 3; ++i) {
+        server.send_to(std::string("(think)") + '\0', from);
+        const auto done = server.receive(3000);
+        ASSERT_TRUE(done.has_value());
+        EXPECT_EQ(std::string(done->c_str()), "(done)");
+    }
     coach.signal(SIGINT);
     const auto bye = server.receive(5000);
     ASSERT_TRUE(bye.has_value());
