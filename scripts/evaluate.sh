@@ -197,7 +197,9 @@ one_match() {
   # seen a player of it (the real server says so; on the practice field, after a second).
   local order=(left right) which
   [ "$alternate" = 1 ] && [ $((seed % 2)) -eq 0 ] && order=(right left)
-  local -a left_opts right_opts
+  local -a left_opts right_opts coach_opts=()
+  # The practice field has no online coach port: our teams play there without their coach.
+  [ -n "$server" ] || coach_opts=(--no-coach)
   read -r -a left_opts <<<"$left_options"
   read -r -a right_opts <<<"$right_options"
   for which in "${order[@]}"; do
@@ -213,7 +215,7 @@ one_match() {
     fi
     if [ "$which" = left ]; then
       MIRL_PLAYER=$left "$root/scripts/start_team.sh" --port "$port" --team Left --players "$players" \
-        --log-dir "$base/left" -- "${left_opts[@]}" </dev/null >"$base/left.out" 2>&1 &
+        --log-dir "$base/left" "${coach_opts[@]}" -- "${left_opts[@]}" </dev/null >"$base/left.out" 2>&1 &
       launchers+=($!)
       launcher_names+=(Left)
       launcher_files+=(left.out)
@@ -237,7 +239,7 @@ one_match() {
       opponent_group
     else
       MIRL_PLAYER=$right "$root/scripts/start_team.sh" --port "$port" --team Right --players "$players" \
-        --log-dir "$base/right" -- "${right_opts[@]}" </dev/null >"$base/right.out" 2>&1 &
+        --log-dir "$base/right" "${coach_opts[@]}" -- "${right_opts[@]}" </dev/null >"$base/right.out" 2>&1 &
       launchers+=($!)
       launcher_names+=(Right)
       launcher_files+=(right.out)

@@ -81,7 +81,8 @@ echo "(every player runs the team behaviour with the role scripts/start_team.sh 
 
 # The first team to register plays on the left: the second starts once the first goalkeeper is in.
 for team in "${teams[@]}"; do
-  "$root/scripts/start_team.sh" --port "$port" --team "$team" --log-dir "$out/$team" >"$out/$team.out" 2>&1 &
+  # The practice field has no online coach port: the teams play without their coach.
+  "$root/scripts/start_team.sh" --port "$port" --team "$team" --log-dir "$out/$team" --no-coach >"$out/$team.out" 2>&1 &
   launcher_pids+=($!)
   sleep 0.5
 done
