@@ -14,7 +14,7 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 if [ "${1:-}" != "--quick" ]; then
   "$root/scripts/build.sh" build-release -DCMAKE_BUILD_TYPE=Release -DMIRL_WERROR=ON -DMIRL_BENCH=OFF -DMIRL_TESTS=OFF
-  for program in mirl_player mirl_drill mirl_replay mirl_report practice_server; do
+  for program in mirl_player mirl_drill mirl_replay mirl_report practice_server mirl_coach; do
     "$root/build-release/bin/$program" --help >/dev/null 2>&1 || { echo "$program (Release) does not start"; exit 1; }
   done
 
