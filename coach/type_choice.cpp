@@ -7,6 +7,9 @@
 #include <map>
 #include <set>
 
+#include "soccer_basic_lib/player_body.h"
+#include "soccer_basic_lib/sserver_param.h"
+
 namespace {
 
 // The figures a role may weigh, each oriented so that more is better.
@@ -102,9 +105,31 @@ std::optional<Type_Figures> type_figures(const Player_Type_Info& info)
     return t;
 }
 
+namespace {
+// The body these figures describe, at the highest effort: the player's own rules of motion.
+Player_Body body_of(const Type_Figures& type)
+{
+    Player_Body b;
+    b.type = type.id;
+    b.player_speed_max = type.player_speed_max;
+    b.stamina_inc_max = type.stamina_inc_max;
+    b.player_decay = type.player_decay;
+    b.inertia_moment = type.inertia_moment;
+    b.dash_power_rate = type.dash_power_rate;
+    b.player_size = type.player_size;
+    b.kickable_margin = type.kickable_margin;
+    b.kick_rand = type.kick_rand;
+    b.extra_stamina = type.extra_stamina;
+    b.effort_max = type.effort_max;
+    b.effort_min = type.effort_min;
+    b.effort = type.effort_max;
+    return b;
+}
+}  // namespace
+
 double full_dash_acceleration(const Type_Figures& type)
 {
-    return 100.0 * type.dash_power_rate * type.effort_max;
+    return body_of(type).dash_accel(SServer_Param::max_power());
 }
 
 double real_top_speed(const Type_Figures& type)
@@ -113,7 +138,7 @@ double real_top_speed(const Type_Figures& type)
     if (!(type.player_decay < 1.0)) {
         return type.player_speed_max;
     }
-    return std::min(type.player_speed_max, full_dash_acceleration(type) / (1.0 - type.player_decay));
+    return body_of(type).top_speed();
 }
 
 std::vector<Coach_Role> default_formation_roles()

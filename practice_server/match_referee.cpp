@@ -314,17 +314,31 @@ bool is_back_pass(const Field_State& s, int slot)
     return false;
 }
 
-void on_catch(Field_State& s, int slot, Field_Vector at)
+namespace {
+// The goalkeeper's hands on the ball at `at` (a catch, or a punch of a missed stretched catch):
+// outside his penalty area a catch fault, on a team-mate's pass a back pass. True when a fault
+// was called.
+bool hands_fault(Field_State& s, int slot, Field_Vector at)
 {
     const Field_Side side = s.players[slot].side;
     if (!in_penalty_area(at, side)) {
         call_foul(s, Mode_Kind::Catch_Fault, side, at);
-        return;
+        return true;
     }
     if (is_back_pass(s, slot)) {
         call_foul(s, Mode_Kind::Back_Pass, side, at);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void on_catch(Field_State& s, int slot, Field_Vector at)
+{
+    if (hands_fault(s, slot, at)) {
         return;
     }
+    const Field_Side side = s.players[slot].side;
     touch(s, slot);
     clear_offside_marks(s);
     announce(s, std::string("goalie_catch_ball_") + side_letter(side));
@@ -333,16 +347,9 @@ void on_catch(Field_State& s, int slot, Field_Vector at)
 
 void on_punch(Field_State& s, int slot, Field_Vector at)
 {
-    const Field_Side side = s.players[slot].side;
-    if (!in_penalty_area(at, side)) {
-        call_foul(s, Mode_Kind::Catch_Fault, side, at);
-        return;
+    if (!hands_fault(s, slot, at)) {
+        touch(s, slot);
     }
-    if (is_back_pass(s, slot)) {
-        call_foul(s, Mode_Kind::Back_Pass, side, at);
-        return;
-    }
-    touch(s, slot);
 }
 
 bool tackle_charges(const Field_State& s, int slot, int other)
