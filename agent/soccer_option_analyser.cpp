@@ -95,6 +95,7 @@ Soccer_Option_Analyser::Soccer_Option_Analyser(const std::string& server_host, i
     add_flag_on_option('T', "--true-view", &true_view_);
     add_option('D', "--debug", Descripter_Ptr(new Soccer_Debug_Option_Descripter(&debug_suppressed_)));
     add_flag_on_option("--ignore-player-types", &ignore_player_types_);
+    add_flag_on_option("--no-defence", &no_defence_);
 }
 
 void Soccer_Option_Analyser::usage(std::ostream& out) const
@@ -118,5 +119,6 @@ void Soccer_Option_Analyser::usage(std::ostream& out) const
         << "  -R, --role ROLE" << std::endl
         << "  -T, --true-view" << std::endl
         << "  -D, --debug" << std::endl
-        << "      --ignore-player-types" << std::endl;
+        << "      --ignore-player-types" << std::endl
+        << "      --no-defence" << std::endl;
 }

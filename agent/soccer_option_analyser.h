@@ -51,6 +51,8 @@ public:
     // Every player is taken to have the default player type's body, whatever types the server
     // announces.
     virtual bool ignore_player_types() const { return ignore_player_types_; }
+    // The team behaviour plays without its defence (shape, marking, blocking), for comparisons.
+    virtual bool no_defence() const { return no_defence_; }
 
     void usage(std::ostream& out) const override;
 
@@ -71,4 +73,5 @@ private:
     bool true_view_ = false;
     bool debug_suppressed_ = true;
     bool ignore_player_types_ = false;
+    bool no_defence_ = false;
 };

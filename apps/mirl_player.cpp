@@ -48,7 +48,9 @@ int main(int argc, char** argv)
             environment.set_action(ref_count_ptr<Soccer_Action>(new Act_Mirl_Gk(fri)));
         } else {
             const int role = role_index(options.role(), std::cerr);
-            environment.set_action(ref_count_ptr<Soccer_Action>(new Act_Mirl_Mf(fri, role)));
+            auto* team_play = new Act_Mirl_Mf(fri, role);
+            team_play->set_defence(!options.no_defence());
+            environment.set_action(ref_count_ptr<Soccer_Action>(team_play));
         }
         environment.run();
     }

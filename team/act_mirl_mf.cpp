@@ -23,6 +23,7 @@
 #include "team/act_my_dribble.h"
 #include "team/pass_cource_table.h"
 #include "team/stamina_budget.h"
+#include "team/team_defence.h"
 #include "team/team_play_steps.h"
 #include "world_model/field_recog_interface.h"
 
@@ -147,9 +148,13 @@ Soccer_Command Act_Mirl_Mf::decide()
         return c;
     }
 
-    // The other side's restarts and the stoppages: take up the positioning point.
+    // The other side's restarts and the stoppages: take up the positioning point (the defence's
+    // in our half).
     if (!is_our_set_play_or_play_on(mode)) {
-        if (push_and_use(move_q_, new Act_Go_To_Point(fri, p, 1.0, false, 40.0), &c)) {
+        const defence::Order order = defence_ ? defence::order_for(fri, role_, p) : defence::Order();
+        const D2_Vector to = order.task == defence::Task::None ? p : order.point;
+        const double power = order.urgent ? SServer_Param::max_power() : 40.0;
+        if (push_and_use(move_q_, new Act_Go_To_Point(fri, to, 1.0, false, power), &c)) {
             return c;
         }
         return turn_30();
@@ -640,9 +645,16 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
         }
     }
 
-    // Positioning.
+    // Positioning: the defence's point while the ball is in our half, else the formation's.
     dout() << " ------------- Not Get Ball !!! ----------------- " << std::endl;
-    if (team_play::go_to_point(fri, move_q_, p, budget * positioning_dash_power(), &c)) {
+    const defence::Order order = defence_ ? defence::order_for(fri, role_, p) : defence::Order();
+    if (order.task != defence::Task::None) {
+        const double power = order.urgent ? SServer_Param::max_power() : budget * positioning_dash_power();
+        dout() << " Defence " << static_cast<int>(order.task) << " " << order.point << std::endl;
+        if (team_play::go_to_point(fri, move_q_, order.point, power, &c)) {
+            return c;
+        }
+    } else if (team_play::go_to_point(fri, move_q_, p, budget * positioning_dash_power(), &c)) {
         dout() << " Go To my_base_position  Posotioning " << p << std::endl;
         return c;
     }

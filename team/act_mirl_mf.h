@@ -51,6 +51,10 @@ public:
 
     const Set_Play_Taker& taker() const { return taker_; }
 
+    // The team's defence (shape, marking, blocking) while the ball is in our half; on by default.
+    void set_defence(bool on) { defence_ = on; }
+    bool defence() const { return defence_; }
+
     bool through_pass_time() const { return through_pass_time_; }
     void set_through_pass_time(bool t) { through_pass_time_ = t; }
 
@@ -96,6 +100,7 @@ private:
     S_Time ball_check_time_{-1, 0};
     S_Time center_check_time_{-1, 0};
     bool through_pass_time_ = false;
+    bool defence_ = true;
     Command_Queue neck_q_;
     Set_Play_Taker taker_;
 };

@@ -113,6 +113,28 @@ TEST(SoccerOptions, IgnorePlayerTypes)
     }
 }
 
+// --no-defence, likewise a bare switch; off by default.
+TEST(SoccerOptions, NoDefence)
+{
+    const struct {
+        std::vector<std::string> words;
+        bool ok;
+        bool off;
+    } cases[] = {
+        {{}, true, false},
+        {{"--no-defence"}, true, true},
+        {{"-R", "DH", "--no-defence", "--ignore-player-types"}, true, true},
+        {{"--no-defence=1"}, false, false},
+    };
+    for (const auto& c : cases) {
+        Soccer_Option_Analyser o;
+        EXPECT_EQ(analyse(o, c.words).ok, c.ok) << ::testing::PrintToString(c.words);
+        if (c.ok) {
+            EXPECT_EQ(o.no_defence(), c.off) << ::testing::PrintToString(c.words);
+        }
+    }
+}
+
 TEST(SoccerOptions, DebugSwitchInvertsPerOccurrence)
 {
     const struct {
@@ -258,7 +280,8 @@ TEST(SoccerOptions, UsageText)
               "  -R, --role ROLE\n"
               "  -T, --true-view\n"
               "  -D, --debug\n"
-              "      --ignore-player-types\n");
+              "      --ignore-player-types\n"
+              "      --no-defence\n");
 }
 
 TEST(RoleIndex, TableAndFallback)

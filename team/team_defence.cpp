@@ -1,0 +1,101 @@
+#include "team/team_defence.h"
+
+#include <vector>
+
+#include "soccer_basic_lib/play_mode.h"
+#include "team/defence_marking.h"
+#include "team/defence_shape.h"
+#include "world_model/field_recog_interface.h"
+
+namespace defence {
+
+namespace {
+
+// The opponents reach the ball before any of us (or one of them has it).
+bool opponents_ball(const Field_Recog_Interface& fri)
+{
+    long s = -1;
+    long t = -1;
+    long o = -1;
+    long u = -1;
+    fri.ball_access_steps(&s, &t, &o, &u, -1, -50);
+    long rival = o;
+    if (u != -1 && (rival == -1 || u < rival)) {
+        rival = u;
+    }
+    long ours = s;
+    if (t != -1 && (ours == -1 || t < ours)) {
+        ours = t;
+    }
+    return rival != -1 && (ours == -1 || rival < ours);
+}
+
+// Play on, and the opponents' restarts, in which the ball is theirs.
+bool defending_mode(Play_Mode m, bool* theirs)
+{
+    *theirs = m != Play_On_Mode;
+    switch (m) {
+    case Play_On_Mode:
+    case Their_Kick_In_Mode:
+    case Their_Free_Kick_Mode:
+    case Their_Corner_Kick_Mode:
+    case Their_Indirect_Free_Kick_Mode:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector& formation_point)
+{
+    Order order;
+    bool restart_theirs = false;
+    if (!defending_mode(fri.play_mode().play_mode(), &restart_theirs)) {
+        return order;
+    }
+    const D2_Vector ball = fri.ball().coordinate();
+    if (!shape_engaged(ball) || line_of_role(self_role) == Line::Front) {
+        return order;
+    }
+    const int me = fri.self().player_number();
+    const D2_Vector self = fri.self().coordinate();
+
+    // Every team-mate of the back and middle lines still on the field, at his shape point.
+    std::vector<Defender> defenders;
+    int my_index = -1;
+    for (int n = 1; n <= 11; ++n) {
+        const int role = n == me ? self_role : launch_role_of_number(n);
+        if (role < 0 || line_of_role(role) == Line::Front || fri.our_team().sent_off(n)) {
+            continue;
+        }
+        if (n == me) {
+            my_index = static_cast<int>(defenders.size());
+        }
+        defenders.push_back(Defender{n, shape_point(role, ball, formation_point)});
+    }
+
+    std::vector<D2_Vector> opponents;
+    for (const Player_Reference& p : fri.players(Opponent_Predicate())) {
+        const Located_Vector at = p.coordinate();
+        if (at.known() && at.accuracy >= opponent_accuracy) {
+            opponents.push_back(at);
+        }
+    }
+
+    const Assignment a = assign(defenders, opponents, ball, restart_theirs || opponents_ball(fri));
+    order.task = Task::Shape;
+    order.point = shape_point(self_role, ball, formation_point);
+    if (my_index >= 0 && a.blocker == my_index) {
+        order.task = Task::Block;
+        order.point = block_point(ball);
+    } else if (my_index >= 0 && a.marks[static_cast<std::size_t>(my_index)] >= 0) {
+        order.task = Task::Mark;
+        order.point = mark_point(opponents[static_cast<std::size_t>(a.marks[static_cast<std::size_t>(my_index)])], ball);
+    }
+    order.urgent = ball.x() < -17.5 || self.x() > order.point.x() + 2.0;
+    return order;
+}
+
+}  // namespace defence

@@ -1,0 +1,29 @@
+// What the team's defence asks of the agent this cycle, read from its world model: hold its point
+// in the defensive shape, mark an opponent, or block the ball's way to our goal. The team-mates'
+// parts follow from the same rule (defence_shape.h, defence_marking.h), computed alike by each.
+#pragma once
+
+#include "generic_library/d2_vector.h"
+
+class Field_Recog_Interface;
+
+namespace defence {
+
+enum class Task { None, Shape, Mark, Block };
+
+struct Order {
+    Task task = Task::None;
+    D2_Vector point;
+    // The run cannot wait: the ball is in our third, or the agent stands on the wrong side of its
+    // point (further from our goal than it by more than 2 m) and must get back.
+    bool urgent = false;
+};
+
+// Opponents older than this (cycles since seen) are not marked.
+inline constexpr int opponent_accuracy = -10;
+
+// The agent's order in play on and the opponents' kick-ins, free kicks and corner kicks: None
+// in any other mode, with the ball in their half, and for a front role.
+Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector& formation_point);
+
+}  // namespace defence

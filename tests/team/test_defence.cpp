@@ -1,0 +1,220 @@
+// The team's defence: the shape that drops with the ball to our goal, and the marking assignment
+// that every player computes alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "team/defence_marking.h"
+#include "team/defence_shape.h"
+#include "team/mirl_formation.h"
+
+namespace {
+
+using namespace defence;
+
+D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
+
+constexpr double penalty_area_x = -36.0;
+constexpr double penalty_area_half_width = 20.16;
+
+bool in_our_penalty_area(const D2_Vector& p)
+{
+    return p.x() < penalty_area_x && std::abs(p.y()) < penalty_area_half_width;
+}
+
+// The launch team's back and middle lines at their shape points for this ball.
+std::vector<Defender> launch_defenders(const D2_Vector& ball)
+{
+    std::vector<Defender> out;
+    for (int n = 2; n <= 11; ++n) {
+        const int role = launch_role_of_number(n);
+        if (line_of_role(role) != Line::Front) {
+            out.push_back(Defender{n, shape_point(role, ball, xy(0, 0))});
+        }
+    }
+    return out;
+}
+
+TEST(DefenceShape, LaunchTeamHasThreeBackThreeMiddleAndFourFront)
+{
+    int lines[3] = {0, 0, 0};
+    for (int n = 2; n <= 11; ++n) {
+        ++lines[static_cast<int>(line_of_role(launch_role_of_number(n)))];
+    }
+    EXPECT_EQ(lines[static_cast<int>(Line::Back)], 3);
+    EXPECT_EQ(lines[static_cast<int>(Line::Middle)], 3);
+    EXPECT_EQ(lines[static_cast<int>(Line::Front)], 4);
+    EXPECT_EQ(launch_role_of_number(1), -1);
+    EXPECT_EQ(launch_role_of_number(12), -1);
+}
+
+// Wherever the ball is in our half, the back line stands goal-side of it (down to the goal area's
+// edge), the midfield between the two, and with the ball in our penalty area at least four field
+// players stand in it.
+TEST(DefenceShape, LinesDropGoalSideOfTheBall)
+{
+    const D2_Vector balls[] = {xy(-5, 0),    xy(-15, -25), xy(-25, 30), xy(-30, 10), xy(-37, -18),
+                               xy(-40, 19),  xy(-44, 0),   xy(-46, -8), xy(-50, 15), xy(-20, 0)};
+    for (const D2_Vector& ball : balls) {
+        SCOPED_TRACE(testing::Message() << "ball " << ball.x() << "," << ball.y());
+        ASSERT_TRUE(shape_engaged(ball));
+        const double back = back_line_x(ball);
+        const double middle = middle_line_x(ball);
+        EXPECT_GE(back, -47.0);
+        EXPECT_TRUE(back < ball.x() || back == -47.0);
+        EXPECT_LE(back, middle);
+        EXPECT_TRUE(middle < ball.x() || middle == -41.0);
+
+        int in_area = 0;
+        for (const Defender& d : launch_defenders(ball)) {
+            EXPECT_LE(std::abs(d.shape.y()), 30.0);
+            in_area += in_our_penalty_area(d.shape) ? 1 : 0;
+        }
+        if (in_our_penalty_area(ball)) {
+            EXPECT_GE(in_area, 4);
+            EXPECT_EQ(back, -47.0);
+        }
+    }
+    EXPECT_FALSE(shape_engaged(xy(0.5, 0)));
+}
+
+// The back line covers the ball's side of the goal: its middle moves with the ball, its width
+// stays about the goal's.
+TEST(DefenceShape, BackLineShiftsToTheBallsSide)
+{
+    struct Row {
+        double ball_y;
+        double centre;  // the back line's middle player
+    };
+    const Row rows[] = {{0, 0}, {10, 5}, {-14, -7}, {30, 10}, {-30, -10}};
+    for (const Row& r : rows) {
+        const D2_Vector ball = xy(-40, r.ball_y);
+        const D2_Vector dh = shape_point(launch_role_of_number(3), ball, xy(0, 0));
+        const D2_Vector left = shape_point(launch_role_of_number(2), ball, xy(0, 0));
+        const D2_Vector right = shape_point(launch_role_of_number(4), ball, xy(0, 0));
+        EXPECT_DOUBLE_EQ(dh.y(), r.centre);
+        EXPECT_DOUBLE_EQ(dh.y() - left.y(), 7.0);  // closed up: the ball is at x -40
+        EXPECT_DOUBLE_EQ(right.y() - dh.y(), 7.0);
+    }
+    // A front role keeps its formation point.
+    const D2_Vector f = xy(-3, 12);
+    EXPECT_EQ(shape_point(launch_role_of_number(11), xy(-30, 0), f).x(), f.x());
+}
+
+TEST(DefenceMarking, MarkPointIsGoalSideAndClose)
+{
+    const D2_Vector opponents[] = {xy(-40, 15), xy(-30, -5), xy(-48, 8), xy(-26, 29)};
+    for (const D2_Vector& o : opponents) {
+        const D2_Vector m = mark_point(o, xy(-35, 25));
+        EXPECT_NEAR((m - o).r(), 1.5, 1e-9);
+        EXPECT_LT((m - our_goal()).r(), (o - our_goal()).r());
+    }
+    // Block point: on the ball's way to the middle of our goal, 3..6 m from the ball.
+    struct Row {
+        D2_Vector ball;
+        double dist;
+    };
+    const Row rows[] = {{xy(-10, 0), 6.0}, {xy(-40, 0), 4.166666666666667}, {xy(-48, 0), 3.0}, {xy(-51.5, 0), 1.0}};
+    for (const Row& r : rows) {
+        const D2_Vector b = block_point(r.ball);
+        EXPECT_NEAR((b - r.ball).r(), r.dist, 1e-9);
+        EXPECT_NEAR(b.y(), 0.0, 1e-9);
+        EXPECT_LE(b.x(), r.ball.x());
+    }
+}
+
+// A wing attack: five attackers in and near our penalty area, the ball on our left wing.
+struct Wing_Attack : testing::Test {
+    D2_Vector ball = xy(-40, 21);
+    std::vector<D2_Vector> opponents{xy(-40, 22),  xy(-44, 8), xy(-46, -2), xy(-38, -12),
+                                     xy(-30, 4),  xy(-10, 0), xy(-48, 20)};
+};
+
+TEST_F(Wing_Attack, EveryDangerousOpponentHasOneMarkerAndNoMoreThanOne)
+{
+    const std::vector<Defender> defenders = launch_defenders(ball);
+    const Assignment a = assign(defenders, opponents, ball, true);
+    ASSERT_EQ(a.marks.size(), defenders.size());
+    EXPECT_GE(a.blocker, 0);
+
+    std::multiset<int> marked;
+    for (std::size_t i = 0; i < a.marks.size(); ++i) {
+        if (a.marks[i] >= 0) {
+            EXPECT_NE(static_cast<int>(i), a.blocker);
+            marked.insert(a.marks[i]);
+        }
+    }
+    for (int j : marked) {
+        EXPECT_EQ(marked.count(j), 1u);
+    }
+    // The holder (within 2 m of the ball) and the opponent far out are not marked; the five
+    // others are, with six defenders and the blocker taking one: five markers.
+    EXPECT_EQ(a.marker_of(0), -1);
+    EXPECT_EQ(a.marker_of(5), -1);
+    EXPECT_EQ(marked.size(), 5u);
+    for (int j : {1, 2, 3, 4, 6}) {
+        EXPECT_GE(a.marker_of(j), 0) << "opponent " << j;
+    }
+}
+
+// Every player sees the opponents in its own order: the assignment must not depend on it.
+TEST_F(Wing_Attack, AssignmentDoesNotDependOnTheOrderOfTheOpponents)
+{
+    const std::vector<Defender> defenders = launch_defenders(ball);
+    const Assignment a = assign(defenders, opponents, ball, true);
+    std::vector<int> perm(opponents.size());
+    for (std::size_t i = 0; i < perm.size(); ++i) {
+        perm[i] = static_cast<int>(i);
+    }
+    int tried = 0;
+    do {
+        std::vector<D2_Vector> shuffled;
+        for (int p : perm) {
+            shuffled.push_back(opponents[static_cast<std::size_t>(p)]);
+        }
+        const Assignment b = assign(defenders, shuffled, ball, true);
+        EXPECT_EQ(b.blocker, a.blocker);
+        for (std::size_t i = 0; i < defenders.size(); ++i) {
+            const int mine = a.marks[i];
+            const int theirs = b.marks[i] < 0 ? -1 : perm[static_cast<std::size_t>(b.marks[i])];
+            EXPECT_EQ(theirs, mine) << "defender " << defenders[i].number;
+        }
+    } while (std::next_permutation(perm.begin(), perm.end()) && ++tried < 200);
+}
+
+TEST(DefenceMarking, TiesGoToTheLowerNumberAndReachIsBounded)
+{
+    const D2_Vector ball = xy(-20, 0);
+    // Two defenders the same distance from the mark point: the lower number marks.
+    const D2_Vector opp = xy(-40, 0);
+    const D2_Vector m = mark_point(opp, ball);
+    const std::vector<Defender> defenders{{7, m + xy(0, 3)}, {4, m + xy(0, -3)}};
+    const Assignment a = assign(defenders, {opp}, ball, false);
+    EXPECT_EQ(a.blocker, -1);
+    EXPECT_EQ(a.marks[0], -1);
+    EXPECT_EQ(a.marks[1], 0);
+
+    // No defender within reach: nobody marks.
+    const std::vector<Defender> far{{2, m + xy(0, max_mark_reach + 0.5)}};
+    EXPECT_EQ(assign(far, {opp}, ball, false).marks[0], -1);
+    // The ball in their half: no blocker even when it is theirs.
+    EXPECT_EQ(assign(defenders, {opp}, xy(5, 0), true).blocker, -1);
+}
+
+TEST(DefenceMarking, AtMostFiveMarkers)
+{
+    const D2_Vector ball = xy(-20, 30);
+    std::vector<D2_Vector> opponents;
+    std::vector<Defender> defenders;
+    for (int k = 0; k < 8; ++k) {
+        opponents.push_back(xy(-30 - k, -15 + 4 * k));
+        defenders.push_back(Defender{k + 2, mark_point(opponents.back(), ball)});
+    }
+    const Assignment a = assign(defenders, opponents, ball, false);
+    EXPECT_EQ(std::count_if(a.marks.begin(), a.marks.end(), [](int j) { return j >= 0; }), max_markers);
+}
+
+}  // namespace
