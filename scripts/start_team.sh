@@ -27,7 +27,7 @@ coach_pid=
 player_options=()
 
 # The roles of the field players 2..11: three holding players, three midfielders, two wide
-# midfielders and two forwards (see the README for the picture of their base positions).
+# midfielders and two forwards (docs/running-a-team.md has the picture of their base positions).
 roles=(-DH DH +DH -MF MF +MF -OSMF +OSMF -OH +OH)
 
 usage() {
