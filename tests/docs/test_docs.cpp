@@ -198,22 +198,44 @@ TEST(DocLinks, TheReadmeLinksEveryDocsPage)
     EXPECT_GT(pages, 0);
 }
 
-// Each option line of `mirl_player --help` stands, word for word, in the command-line page.
+// The option spellings of a usage text: each line that begins (after up to ten spaces) with a
+// dash, up to the first run of two spaces.
+std::set<std::string> option_spellings(const std::string& text)
+{
+    std::set<std::string> options;
+    const std::regex option_line(R"(^ {0,10}(-\S.*?)(?: {2,}.*)?$)");
+    std::istringstream lines(text);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, m, option_line)) {
+            options.insert(m[1].str());
+        }
+    }
+    return options;
+}
+
+// The options `mirl_player --help` prints are the ones the command-line page lists, no more, no
+// fewer.
 TEST(DocPages, ThePlayersOptionsAreDocumented)
 {
     Child_Process help(program_path("mirl_player"), {"--help"});
     ASSERT_TRUE(help.wait(30000));
     ASSERT_EQ(help.exit_status(), 0);
-    const std::string usage = help.err();
-    ASSERT_NE(usage.find("Usage: mirl_player"), std::string::npos) << usage;
+    const std::set<std::string> printed = option_spellings(help.err());
+    ASSERT_TRUE(printed.count("--help")) << help.err();
+
     const std::string page = read_text(ROOT / "docs" / "command-line.md");
-    std::istringstream lines(usage);
+    const auto usage = page.find("Usage: mirl_player");
+    ASSERT_NE(usage, std::string::npos);
+    const auto end = page.find("\n\n", usage);
+    std::string listing;
+    std::istringstream lines(page.substr(usage, end - usage));
     std::string line;
     while (std::getline(lines, line)) {
-        if (!line.empty()) {
-            EXPECT_NE(page.find(line), std::string::npos) << "not in docs/command-line.md: " << line;
-        }
+        listing += line.substr(std::min<std::size_t>(line.size(), 4)) + '\n';  // the code block's indent
     }
+    EXPECT_EQ(option_spellings(listing), printed);
 }
 
 }  // namespace
