@@ -153,7 +153,7 @@ Soccer_Command Act_Mirl_Mf::decide()
     if (!is_our_set_play_or_play_on(mode)) {
         const defence::Order order = defence_ ? defence::order_for(fri, role_, p) : defence::Order();
         const D2_Vector to = order.task == defence::Task::None ? p : order.point;
-        const double power = order.urgent ? SServer_Param::max_power() : 40.0;
+        const double power = order.urgent ? std::sqrt(stamina_budget::power_factor(fri)) * SServer_Param::max_power() : 40.0;
         if (push_and_use(move_q_, new Act_Go_To_Point(fri, to, 1.0, false, power), &c)) {
             return c;
         }
@@ -649,7 +649,9 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
     dout() << " ------------- Not Get Ball !!! ----------------- " << std::endl;
     const defence::Order order = defence_ ? defence::order_for(fri, role_, p) : defence::Order();
     if (order.task != defence::Task::None) {
-        const double power = order.urgent ? SServer_Param::max_power() : budget * positioning_dash_power();
+        // An urgent run is slowed less than the positioning by an overspent budget.
+        const double power =
+            order.urgent ? std::sqrt(budget) * SServer_Param::max_power() : budget * positioning_dash_power();
         dout() << " Defence " << static_cast<int>(order.task) << " " << order.point << std::endl;
         if (team_play::go_to_point(fri, move_q_, order.point, power, &c)) {
             return c;

@@ -94,7 +94,10 @@ Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector
         order.task = Task::Mark;
         order.point = mark_point(opponents[static_cast<std::size_t>(a.marks[static_cast<std::size_t>(my_index)])], ball);
     }
-    order.urgent = ball.x() < -17.5 || self.x() > order.point.x() + 2.0;
+    // Running flat out costs capacity that a defender needs for the whole half: only a run back
+    // goal-side of the point, or a long run with the ball near our goal, cannot wait.
+    const double to_point = (order.point - self).r();
+    order.urgent = self.x() > order.point.x() + urgent_behind || (ball.x() < urgent_ball_x && to_point > urgent_distance);
     return order;
 }
 

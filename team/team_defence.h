@@ -14,10 +14,15 @@ enum class Task { None, Shape, Mark, Block };
 struct Order {
     Task task = Task::None;
     D2_Vector point;
-    // The run cannot wait: the ball is in our third, or the agent stands on the wrong side of its
-    // point (further from our goal than it by more than 2 m) and must get back.
+    // The run cannot wait: the agent stands on the wrong side of its point (further from our goal
+    // than it by more than urgent_behind), or the ball is near our goal (x below urgent_ball_x) and
+    // the point more than urgent_distance away.
     bool urgent = false;
 };
+
+inline constexpr double urgent_behind = 2.0;
+inline constexpr double urgent_ball_x = -30.0;
+inline constexpr double urgent_distance = 3.0;
 
 // Opponents older than this (cycles since seen) are not marked.
 inline constexpr int opponent_accuracy = -10;
