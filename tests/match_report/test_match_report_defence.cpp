@@ -241,6 +241,42 @@ TEST(AttackFigures, ThroughPassEdges)
     }
 }
 
+// A session's tackles: the cycle's first body command, when it is a tackle (the protocol's
+// sense_body has no tackle counter); a tackle after a dash in the same cycle is dropped, like any
+// second body command.
+TEST(DefenceFigures, TacklesOfASession)
+{
+    std::vector<Session_Entry> entries = {
+        {0, false, "L2", "(init Ours (version 7.08))"},
+        {1, true, "L2", "(init l 2 before_kick_off)"},
+        {2, false, "R3", "(init Them (version 7.08))"},
+        {3, true, "R3", "(init r 3 before_kick_off)"},
+        {100, true, "L2", "(sense_body 1 (kick 0))"},
+        {110, false, "L2", "(tackle 80)"},
+        {120, false, "L2", "(tackle 80)"},  // a second body command in cycle 1
+        {200, true, "L2", "(sense_body 2 (kick 0))"},
+        {210, false, "L2", "(dash 50)(tackle 80)"},
+        {300, true, "L2", "(sense_body 3 (kick 0))"},
+        {310, false, "L2", "(turn_neck 10)(tackle 20)"},
+        {300, true, "R3", "(sense_body 3 (kick 0))"},
+        {310, false, "R3", "(dash 100)"},
+        {320, false, "R3", "(tackle 100)"},
+    };
+    Session_Log log;
+    for (const Session_Entry& e : entries) {
+        log.add(e);
+    }
+    const Match_Record rec = session_record(log);
+    std::map<std::string, std::pair<int, int>> tackles_and_body;
+    for (const Match_Record::Player& p : rec.players) {
+        tackles_and_body[p.tag] = {p.tackles, p.body_cycles};
+    }
+    EXPECT_EQ(tackles_and_body, (std::map<std::string, std::pair<int, int>>{{"L2", {2, 3}}, {"R3", {0, 1}}}));
+    const Match_Report r = analyse_match(rec);
+    EXPECT_EQ(r.defence[0].tackles, 2);
+    EXPECT_EQ(r.defence[1].tackles, 0);
+}
+
 // The full match by today's rules ("Ours" on the left, 0 - 25) against the figures measured on
 // it apart (ours / theirs): own third 48 % / 3.9 %, goal-side field players 0.36 / 2.05, field
 // players in the own penalty area 0.21 / 4.0, pressure 22 % / 34 %, free attackers 0.54 / 0.32
