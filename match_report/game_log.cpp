@@ -498,6 +498,9 @@ Match_Record game_log_record(const Game_Log& log)
             if (rose(before, p, GL_CATCH)) {
                 rec.touches.push_back({cycle, info.side, info.number, false});
             }
+            if (rose(before, p, GL_TACKLE)) {
+                info.tackles += p.counters[GL_TACKLE] - before.counters[GL_TACKLE];
+            }
         }
     }
     // Cards: the state bits 0x40000 (yellow) and 0x80000 (red) stay set from the card on. A

@@ -56,6 +56,7 @@ bool read_file_maybe_gzip(const std::string& path, std::string& text, std::strin
 // modes as the referee's words (a goal as goal_l_N with the new score), kicks and catches from
 // the players' counters (a counter that rose since the previous show: the command was carried out
 // in that show's cycle), body commands from the dash, turn, kick, move, catch and tackle counters,
+// each player's tackles from its tackle counter (the ninth number of its "(c ...)"),
 // and the cards from the players' state bits as the referee's words (yellow_card_l_5, red_card_r_3)
 // in the cycle of the first show that carries them.
 Match_Record game_log_record(const Game_Log& log);

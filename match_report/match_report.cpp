@@ -287,6 +287,7 @@ Match_Record session_record(const Session_Log& log)
     std::map<std::string, int> steps_of;
     std::map<std::string, int> body_sent;
     std::map<std::string, int> body_cycles_of;
+    std::map<std::string, int> tackles_of;
     // A kick waits for the next sense_body: it counts when the player's kick counter rose (a
     // kick out of reach or of a second body command does not raise it).
     std::map<std::string, int> kicks_counted;
@@ -346,10 +347,10 @@ Match_Record session_record(const Session_Log& log)
         if (cycle == cycle_of.end()) {
             continue;
         }
-        // The body command of the datagram: the first of dash, turn, kick, move, catch.
+        // The body command of the datagram: the first of dash, turn, kick, move, catch, tackle.
         std::size_t first = std::string::npos;
         std::string verb;
-        for (const char* v : {"(dash ", "(turn ", "(kick ", "(move ", "(catch "}) {
+        for (const char* v : {"(dash ", "(turn ", "(kick ", "(move ", "(catch ", "(tackle "}) {
             const std::size_t p = text.find(v);
             if (p < first) {
                 first = p;
@@ -365,6 +366,12 @@ Match_Record session_record(const Session_Log& log)
         }
         body_sent[e.tag] = steps_of[e.tag];
         ++body_cycles_of[e.tag];
+        if (verb == "(tackle ") {
+            // Its sense_body (protocol 7) has no tackle counter: the cycle's first body command is
+            // the one the server carries out.
+            ++tackles_of[e.tag];
+            continue;
+        }
         const auto own = latest.find(e.tag);
         const auto t = at.find(cycle->second);
         const Truth_Cycle* state = own != latest.end() ? &own->second : t != at.end() ? t->second : nullptr;
@@ -396,7 +403,7 @@ Match_Record session_record(const Session_Log& log)
                      [](const Match_Record::Touch& a, const Match_Record::Touch& b) { return a.cycle < b.cycle; });
     for (const auto& [tag, info] : tags) {
         rec.players.push_back({tag, info.side, info.number, info.goalie, steps_of[tag], body_cycles_of[tag],
-                               type_of[static_cast<std::size_t>(slot_of(info.side, info.number))]});
+                               type_of[static_cast<std::size_t>(slot_of(info.side, info.number))], tackles_of[tag]});
     }
     return rec;
 }
@@ -429,6 +436,175 @@ int half_end(const Match_Record& rec, int half)
         }
     }
     return -1;
+}
+
+// A point in a team's own frame: its goal line at x = -52.5, the opponents' at +52.5.
+Report_Point own_frame(int side, Report_Point p) { return side == 0 ? p : Report_Point{-p.x, -p.y}; }
+
+constexpr double PENALTY_AREA_DEPTH = 16.5;
+constexpr double PENALTY_AREA_HALF_WIDTH = 20.16;
+// The ball moves at most 3 m a cycle; a longer step is a placement.
+constexpr double BALL_LONGEST_STEP = 3.5;
+
+// In its own penalty area, in a team's own frame.
+bool in_own_penalty_area(Report_Point own)
+{
+    return own.x < -PITCH_HALF_LENGTH + PENALTY_AREA_DEPTH && own.x >= -PITCH_HALF_LENGTH &&
+           std::fabs(own.y) < PENALTY_AREA_HALF_WIDTH;
+}
+
+double distance(Report_Point a, Report_Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Whether a completed pass from `a` to `b` (team-mates' touches) is a through pass: it gains more
+// than REPORT_THROUGH_PASS_GAIN towards the opponents' goal and passes an opponent who stood,
+// in the cycle of the kick, between the two lines of the ball.
+bool through_pass(const Touch& a, const Touch& b, const Truth_Cycle& at_kick)
+{
+    const double from = own_frame(a.side, a.ball).x;
+    const double to = own_frame(a.side, b.ball).x;
+    if (to - from <= REPORT_THROUGH_PASS_GAIN) {
+        return false;
+    }
+    for (int n = 1; n <= 11; ++n) {
+        const Truth_Cycle::Player& p = at_kick.players[static_cast<std::size_t>(slot_of(1 - a.side, n))];
+        const double x = own_frame(a.side, p.pos).x;
+        if (p.present && x > from && x < to) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The defence figures of both teams and the forward distance of their attack, over the cycles of
+// play (`touches` in cycle order tell who touched the ball last).
+void analyse_defence(const Match_Record& rec, const std::vector<Touch>& touches, Match_Report& r)
+{
+    std::array<bool, 22> goalie{};
+    for (const Match_Record::Player& p : rec.players) {
+        if (p.number >= 1 && p.number <= 11 && (p.side == 0 || p.side == 1)) {
+            goalie[static_cast<std::size_t>(slot_of(p.side, p.number))] = p.goalie;
+        }
+    }
+    struct Sums {
+        int play = 0;
+        int goal_side = 0, in_area = 0, pressed = 0, free_attackers = 0;
+    };
+    std::array<Sums, 2> sums{};
+    std::size_t next_touch = 0;
+    int last_side = -1;
+    const Truth_Cycle* previous = nullptr;
+    for (const Truth_Cycle& c : rec.truth) {
+        while (next_touch < touches.size() && touches[next_touch].cycle < c.time) {
+            last_side = touches[next_touch++].side;
+        }
+        const Truth_Cycle* before = previous;
+        previous = &c;
+        if (c.mode != "play_on") {
+            continue;
+        }
+        if (before != nullptr && before->time + 1 == c.time && last_side >= 0) {
+            const Report_Point from = own_frame(last_side, before->ball);
+            const Report_Point to = own_frame(last_side, c.ball);
+            if (distance(from, to) <= BALL_LONGEST_STEP) {
+                r.attack[static_cast<std::size_t>(last_side)].forward_distance += to.x - from.x;
+            }
+        }
+        for (int side = 0; side < 2; ++side) {
+            Sums& sum = sums[static_cast<std::size_t>(side)];
+            ++sum.play;
+            const Report_Point ball = own_frame(side, c.ball);
+            if (ball.x >= -PITCH_HALF_LENGTH / 3.0) {
+                continue;
+            }
+            Report_Defence& d = r.defence[static_cast<std::size_t>(side)];
+            ++d.own_third_cycles;
+            const bool ball_in_area = in_own_penalty_area(ball);
+            d.penalty_area_cycles += ball_in_area ? 1 : 0;
+            bool pressed = false;
+            for (int n = 1; n <= 11; ++n) {
+                const auto slot = static_cast<std::size_t>(slot_of(side, n));
+                const Truth_Cycle::Player& p = c.players[slot];
+                if (!p.present) {
+                    continue;
+                }
+                const Report_Point own = own_frame(side, p.pos);
+                pressed = pressed || distance(own, ball) <= REPORT_PRESSURE_DISTANCE;
+                if (goalie[slot]) {
+                    continue;
+                }
+                sum.goal_side += own.x < ball.x ? 1 : 0;
+                sum.in_area += ball_in_area && in_own_penalty_area(own) ? 1 : 0;
+            }
+            sum.pressed += pressed ? 1 : 0;
+            for (int n = 1; n <= 11; ++n) {
+                const Truth_Cycle::Player& o = c.players[static_cast<std::size_t>(slot_of(1 - side, n))];
+                if (!o.present || !in_own_penalty_area(own_frame(side, o.pos))) {
+                    continue;
+                }
+                bool marked = false;
+                for (int m = 1; m <= 11 && !marked; ++m) {
+                    const Truth_Cycle::Player& p = c.players[static_cast<std::size_t>(slot_of(side, m))];
+                    marked = p.present && distance(p.pos, o.pos) <= REPORT_PRESSURE_DISTANCE;
+                }
+                sum.free_attackers += marked ? 0 : 1;
+            }
+        }
+    }
+    for (std::size_t side = 0; side < 2; ++side) {
+        Report_Defence& d = r.defence[side];
+        const Sums& sum = sums[side];
+        const auto mean = [](int total, int cycles) { return cycles > 0 ? static_cast<double>(total) / cycles : 0.0; };
+        d.own_third = mean(d.own_third_cycles, sum.play);
+        d.goal_side = mean(sum.goal_side, d.own_third_cycles);
+        d.in_penalty_area = mean(sum.in_area, d.penalty_area_cycles);
+        d.pressure = mean(sum.pressed, d.own_third_cycles);
+        d.free_attackers = mean(sum.free_attackers, d.own_third_cycles);
+    }
+
+    // Tackles from the players, fouls and cards from the calls.
+    for (const Match_Record::Player& p : rec.players) {
+        if (p.side == 0 || p.side == 1) {
+            r.defence[static_cast<std::size_t>(p.side)].tackles += p.tackles;
+        }
+    }
+    for (const auto& [word, count] : r.calls) {
+        char letter = 0;
+        int number = 0;
+        int* figure = nullptr;
+        if (starts_with(word, "foul_") && word.size() > 7 && word[word.size() - 2] == '_') {
+            letter = word.back();
+            if (letter == 'l' || letter == 'r') {
+                figure = &r.defence[letter == 'l' ? 0 : 1].fouls;
+            }
+        } else if (std::sscanf(word.c_str(), "yellow_card_%c_%d", &letter, &number) == 2 && (letter == 'l' || letter == 'r')) {
+            figure = &r.defence[letter == 'l' ? 0 : 1].yellow_cards;
+        } else if (std::sscanf(word.c_str(), "red_card_%c_%d", &letter, &number) == 2 && (letter == 'l' || letter == 'r')) {
+            figure = &r.defence[letter == 'l' ? 0 : 1].red_cards;
+        }
+        if (figure != nullptr) {
+            *figure += count;
+        }
+    }
+
+    // Each goal conceded: the conceding team's field players near the ball a little before it.
+    std::map<int, const Truth_Cycle*> at;
+    for (const Truth_Cycle& c : rec.truth) {
+        at[c.time] = &c;
+    }
+    for (const Report_Goal& g : r.goals) {
+        const int side = 1 - g.side;
+        const auto c = at.find(g.cycle - REPORT_GOAL_LOOK_BACK);
+        int near = -1;
+        if (c != at.end()) {
+            near = 0;
+            for (int n = 1; n <= 11; ++n) {
+                const auto slot = static_cast<std::size_t>(slot_of(side, n));
+                const Truth_Cycle::Player& p = c->second->players[slot];
+                near += p.present && !goalie[slot] && distance(p.pos, c->second->ball) <= REPORT_GOAL_NEAR_DISTANCE ? 1 : 0;
+            }
+        }
+        r.defence[static_cast<std::size_t>(side)].near_ball_before_goal.push_back(near);
+    }
 }
 
 }  // namespace
@@ -477,6 +653,10 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
             k.heading = ball_heading(next->second->ball, next->second->ball_vel, mouth);
             const double goal_line = k.side == 0 ? PITCH_HALF_LENGTH : -PITCH_HALF_LENGTH;
             k.shot = mouth && k.heading.x == goal_line;
+            if (!k.shot && k.heading.x == goal_line &&
+                distance(ball, Report_Point{goal_line, 0.0}) <= REPORT_SHOT_RANGE) {
+                ++r.attack[static_cast<std::size_t>(k.side)].shots_wide;
+            }
         } else {
             k.heading = ball;
         }
@@ -505,6 +685,10 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
         Report_Team& team = r.teams[static_cast<std::size_t>(a.side)];
         if (a.side == b.side) {
             ++team.passes_completed;
+            const auto kicked = at.find(a.cycle);
+            if (kicked != at.end() && through_pass(a, b, *kicked->second)) {
+                ++r.attack[static_cast<std::size_t>(a.side)].through_passes;
+            }
         } else {
             ++team.passes_intercepted;
         }
@@ -599,6 +783,8 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
         }
     }
 
+    analyse_defence(rec, touches, r);
+
     // Players: cycles with a body command from the record, running, positions, stamina and
     // capacity from the truth.
     const std::array<int, 2> ends{half_end(rec, 0), half_end(rec, 1)};
@@ -655,6 +841,69 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
     return r;
 }
 
+namespace {
+
+// The defence and attack tables of the report; `name(side)` the team's name as printed.
+template <typename Name>
+void print_defence_and_attack(const Match_Report& r, const Name& name, std::ostream& out)
+{
+    char line[512];
+    const auto figure = [](bool known, const char* format, double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, format, v);
+        return known ? std::string(text) : std::string("-");
+    };
+    out << "Defence, from each team's side (own third: share of play with the ball there; goal-side: mean field\n"
+           "players nearer to their goal line than the ball, ball in their third; in area: mean field players in\n"
+           "their penalty area, ball in it; pressure: share of the cycles with the ball in their third with a\n"
+           "player within 3 m of it; free attackers: mean opponents in their penalty area with none of theirs\n"
+           "within 3 m, ball in their third; fouls and cards against them):\n";
+    std::snprintf(line, sizeof line, "%-16s %9s %10s %8s %9s %15s %8s %6s %7s %4s\n", "team", "own third", "goal-side",
+                  "in area", "pressure", "free attackers", "tackles", "fouls", "yellow", "red");
+    out << line;
+    for (int side = 0; side < 2; ++side) {
+        const Report_Defence& d = r.defence[static_cast<std::size_t>(side)];
+        const bool third = d.own_third_cycles > 0;
+        std::snprintf(line, sizeof line, "%-16s %8.1f%% %10s %8s %9s %15s %8d %6d %7d %4d\n", name(side).c_str(),
+                      100.0 * d.own_third, figure(third, "%.2f", d.goal_side).c_str(),
+                      figure(d.penalty_area_cycles > 0, "%.2f", d.in_penalty_area).c_str(),
+                      figure(third, "%.1f%%", 100.0 * d.pressure).c_str(), figure(third, "%.2f", d.free_attackers).c_str(),
+                      d.tackles, d.fouls, d.yellow_cards, d.red_cards);
+        out << line;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<int>& near = r.defence[static_cast<std::size_t>(side)].near_ball_before_goal;
+        if (near.empty()) {
+            continue;
+        }
+        out << "Goals conceded by " << name(side) << ", its field players within 10 m of the ball 10 cycles before each:";
+        int total = 0, known = 0;
+        for (const int n : near) {
+            out << ' ' << (n >= 0 ? std::to_string(n) : std::string("-"));
+            total += std::max(n, 0);
+            known += n >= 0 ? 1 : 0;
+        }
+        std::snprintf(line, sizeof line, " (mean %s)\n", figure(known > 0, "%.2f", known > 0 ? double(total) / known : 0.0).c_str());
+        out << line;
+    }
+    out << "Attack (through passes: completed, more than 10 m forward, past an opponent; shots on target: into\n"
+           "the goal mouth, wide: across the goal line beside it from within 30 m; forward: metres the ball went\n"
+           "towards the opponents' goal while the team had it, net; intercepted: share of its passes):\n";
+    std::snprintf(line, sizeof line, "%-16s %15s %16s %5s %10s %12s\n", "team", "through passes", "shots on target",
+                  "wide", "forward m", "intercepted");
+    out << line;
+    for (int side = 0; side < 2; ++side) {
+        const Report_Attack& a = r.attack[static_cast<std::size_t>(side)];
+        const Report_Team& t = r.teams[static_cast<std::size_t>(side)];
+        std::snprintf(line, sizeof line, "%-16s %15d %16d %5d %10.0f %12s\n", name(side).c_str(), a.through_passes, t.shots,
+                      a.shots_wide, a.forward_distance,
+                      figure(t.passes_completed + t.passes_intercepted > 0, "%.1f%%", 100.0 * t.intercepted_share()).c_str());
+        out << line;
+    }
+}
+
+}  // namespace
+
 void print_match_report(const Match_Report& r, std::ostream& out)
 {
     char line[512];
@@ -707,6 +956,7 @@ void print_match_report(const Match_Report& r, std::ostream& out)
         }
         out << "\n";
     }
+    print_defence_and_attack(r, name, out);
     if (!r.set_plays.empty()) {
         out << "Set plays (cycle, mode, cycles until the next call, what followed, the next call after play_on):\n";
         for (const Report_Set_Play& s : r.set_plays) {

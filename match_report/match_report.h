@@ -82,6 +82,58 @@ struct Report_Team {
     int set_plays_taken = 0;
     int catches = 0;             // balls caught by this team's goalkeeper
     double possession = 0.0;     // share of the cycles of play in which this team touched the ball last
+    // The share of its passes that an opponent played next: intercepted / (completed + intercepted);
+    // 0 without a pass.
+    double intercepted_share() const
+    {
+        const int tried = passes_completed + passes_intercepted;
+        return tried > 0 ? static_cast<double>(passes_intercepted) / tried : 0.0;
+    }
+};
+
+// How a team defended, from its own point of view (the left team defends x = -52.5, the right
+// team x = +52.5), over the cycles of play (play_on) only. "Its third": beyond 17.5 m from the
+// centre line on its own side. "Its penalty area": 36 < |x| <= 52.5 on its side, |y| < 20.16.
+// Field players: every player of the team but its goalkeeper.
+struct Report_Defence {
+    double own_third = 0.0;     // share of play with the ball in its third
+    // Mean number of its field players nearer to its own goal line than the ball, over the cycles
+    // with the ball in its third.
+    double goal_side = 0.0;
+    // Mean number of its field players inside its penalty area, over the cycles with the ball in
+    // that penalty area.
+    double in_penalty_area = 0.0;
+    // Share of the cycles with the ball in its third in which one of its players (the goalkeeper
+    // too) stood within REPORT_PRESSURE_DISTANCE of the ball.
+    double pressure = 0.0;
+    // Mean number of opponents inside its penalty area with none of its players within
+    // REPORT_PRESSURE_DISTANCE of them, over the cycles with the ball in its third.
+    double free_attackers = 0.0;
+    int own_third_cycles = 0;      // cycles of play with the ball in its third
+    int penalty_area_cycles = 0;   // cycles of play with the ball in its penalty area
+    int tackles = 0;               // tackles its players made (successful or not)
+    int fouls = 0;                 // fouls called against it (foul_charge_l / _r)
+    int yellow_cards = 0;
+    int red_cards = 0;
+    // Per goal conceded, in order: how many of its field players stood within
+    // REPORT_GOAL_NEAR_DISTANCE of the ball REPORT_GOAL_LOOK_BACK cycles before the goal (-1 when
+    // the record lacks that cycle).
+    std::vector<int> near_ball_before_goal;
+};
+
+// How a team attacked, towards the opponents' goal.
+struct Report_Attack {
+    // Completed passes (see Report_Team) that carried the ball more than REPORT_THROUGH_PASS_GAIN
+    // towards the opponents' goal, from the kick to the team-mate's touch, past at least one
+    // opponent: an opponent who stood, in the cycle of the kick, between the two (its x strictly
+    // between the ball's x at the kick and at the touch).
+    int through_passes = 0;
+    // Kicks from within REPORT_SHOT_RANGE of the opponents' goal that head across their goal line
+    // outside the goal mouth (the team's shots, those inside it, are its shots on target).
+    int shots_wide = 0;
+    // Metres the ball moved towards the opponents' goal (less those it moved back) from one cycle
+    // of play to the next while this team had touched it last: carried and passed forward, net.
+    double forward_distance = 0.0;
 };
 
 // Belief errors of one player against the truth (from its debug records or a replay's).
@@ -130,6 +182,8 @@ struct Match_Report {
     std::array<double, 3> thirds{0.0, 0.0, 0.0};
     std::vector<Report_Player> players;  // left then right, by number
     std::vector<std::pair<int, Report_Point>> ball_path;  // the ball per truth cycle
+    std::array<Report_Defence, 2> defence;  // per side
+    std::array<Report_Attack, 2> attack;    // per side
 
     int shots() const;
 };
@@ -144,6 +198,7 @@ struct Match_Record {
         int cycles = 0;       // cycles it was on the field (between two sense_bodies or two shows)
         int body_cycles = 0;  // of those, cycles with a body command
         int type = -1;        // its player type at the end (-1: unknown)
+        int tackles = 0;      // tackle commands the server carried out
     };
     // A touch of the ball: a kick that moved it, or a goalkeeper's catch.
     struct Touch {
@@ -166,7 +221,7 @@ std::vector<Truth_Cycle> session_truth(const Session_Log& log);
 
 // The record of a session: kicks from each player's own commands (the first body command of a
 // cycle, confirmed by its kick counter and by the ball within reach of the player's type in the
-// latest full state the player had before it),
+// latest full state the player had before it), tackles from the first body command of a cycle,
 // catches from the referee's goalie_catch_ball words, each player's type from the
 // "(change_player_type N T)" its team-mates heard (type 0 without one).
 Match_Record session_record(const Session_Log& log);
@@ -188,3 +243,13 @@ inline constexpr double REPORT_KICKABLE = 1.085;
 inline constexpr double REPORT_SHORTEST_PASS = 5.0;
 // A step longer than this is a move or a placement, not running (top speed 1.05 plus noise).
 inline constexpr double REPORT_LONGEST_STEP = 1.5;
+// A player this near the ball presses it; an opponent with none of a team's players this near
+// is free.
+inline constexpr double REPORT_PRESSURE_DISTANCE = 3.0;
+// The goal-side players at a goal: those this near the ball so many cycles before it.
+inline constexpr double REPORT_GOAL_NEAR_DISTANCE = 10.0;
+inline constexpr int REPORT_GOAL_LOOK_BACK = 10;
+// A through pass gains more than this towards the opponents' goal.
+inline constexpr double REPORT_THROUGH_PASS_GAIN = 10.0;
+// A kick heading across the opponents' goal line from this near their goal is a shot, on target or wide.
+inline constexpr double REPORT_SHOT_RANGE = 30.0;

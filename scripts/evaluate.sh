@@ -19,10 +19,12 @@
 # field, so that an advantage of one side cancels out (--same-sides: "Left" always on the left).
 # J matches at a time (default: the number of cores) through GNU parallel, which with
 # --sshloginfile spreads them over machines that have the project built at this path.
-# A line per match as it ends (score, shots, passes and the share intercepted, possession, the
-# ball's share of play in team Left's own third, the middle and team Right's own third, set-play
-# faults, fouls, yellow and red cards, goalkeeper catches, the lowest stamina capacity left at the
-# end of each half; team Left's figure first), then the summary. A match that did not finish (a
+# A line per match as it ends (score, shots on target, passes and the share intercepted,
+# possession, the ball's share of play in team Left's own third, the middle and team Right's own
+# third, set-play faults, fouls, yellow and red cards, goalkeeper catches, the lowest stamina
+# capacity left at the end of each half, and the defence: goal-side field players, field players
+# in the own penalty area, pressure on the ball, tackles; team Left's figure first), then the
+# summary. A match that did not finish (a
 # server or team that failed, a side with fewer than P players in the game log, a game log that
 # ends short of C cycles) is named and counted apart, never in the means. Each match's game log
 # (and the real server's text log), report and the teams' logs stay in DIR/match-k (default
@@ -317,11 +319,18 @@ unfinished() {
 # field, BASE/field.out (its summary lines, which win where they count the same):
 #   match SEED: score L R shots L R passes L R intercepted L R possession L R thirds A B C
 #     faults L R fouls L R yellow L R red L R catches L R capacity1 L R capacity2 L R
-# team Left's figure first in each pair. passes: every pass tried (completed or intercepted);
+#     goalside L R area L R pressure L R tackles L R
+# team Left's figure first in each pair. shots: shots on target (into the goal mouth); passes:
+# every pass tried (completed or intercepted);
 # intercepted, possession, thirds: per cent ("-" where there was no pass); thirds: the ball's share
 # of play in team Left's own third, the middle and team Right's own third; faults: free-kick
 # faults, back passes and catch faults; capacity1/2: the lowest stamina capacity of the team's
-# players at the end of that half ("-" when the half was not played to its end). When team Left
+# players at the end of that half ("-" when the half was not played to its end); from the report's
+# defence table: goalside, the mean number of field players nearer to their goal line than the
+# ball while it was in their third, area, the mean number of field players in their penalty area
+# while the ball was in it, pressure, the share (per cent) of the cycles with the ball in their
+# third with one of them within 3 m of it, tackles, the tackles made ("-" where the report has no
+# such figure). When team Left
 # played on the right side, the line ends in "(Left on the right)". The side of each team comes
 # from its name in the report ("Left"); ON_LEFT (left or right: the team meant to register
 # first) only when no side is called "Left". With CYCLES and PLAYERS, a game log that ends
@@ -341,6 +350,7 @@ match_figures() {
       return low
     }
     function share(part, whole) { return whole > 0 ? sprintf("%.1f", 100 * part / whole) : "-" }
+    function known(figure) { return figure == "" ? "-" : figure }
     { file = FILENAME == report ? 1 : 2 }
     # The report. "Match report, cycles A to B"; "Score: NAME_L GOALS - GOALS NAME_R", the side on
     # the left first; the team table: name shots passes intercepted offsides set-plays taken
@@ -351,6 +361,17 @@ match_figures() {
     file == 1 && in_teams && $1 == name_l && NF >= 9 { shots["l"] = $2; passes["l"] = $3; lost["l"] = $4; catches["l"] = $8; poss["l"] = $9 + 0 }
     file == 1 && in_teams && $1 == name_r && NF >= 9 { shots["r"] = $2; passes["r"] = $3; lost["r"] = $4; catches["r"] = $8; poss["r"] = $9 + 0 }
     file == 1 && /^Ball in play in the left, middle and right third:/ { third[1] = $11 + 0; third[2] = $12 + 0; third[3] = $13 + 0 }
+    # The defence table: name own-third goal-side in-area pressure free-attackers tackles fouls
+    # yellow red, after the team table (which ends there).
+    file == 1 && /^(Ball in play|Calls:|Defence)/ { in_teams = 0 }
+    file == 1 && /^team +own third/ { in_defence = 1; next }
+    file == 1 && in_defence && ($1 == name_l || $1 == name_r) && NF >= 10 {
+      side = $1 == name_l ? "l" : "r"
+      goalside[side] = $3; area[side] = $4; pressure[side] = $5; tackles[side] = $7
+      sub(/%$/, "", pressure[side])
+      next
+    }
+    file == 1 && in_defence { in_defence = 0 }
     file == 1 && /^Calls:/ {
       line = $0; sub(/^Calls: */, "", line); n = split(line, items, /, /)
       for (i = 1; i <= n; i++) {
@@ -418,15 +439,18 @@ match_figures() {
       v[++n] = yellow["l"] + 0; v[++n] = yellow["r"] + 0; v[++n] = red["l"] + 0; v[++n] = red["r"] + 0
       v[++n] = catches["l"] + 0; v[++n] = catches["r"] + 0
       v[++n] = lowest("l", 1); v[++n] = lowest("r", 1); v[++n] = lowest("l", 2); v[++n] = lowest("r", 2)
+      v[++n] = known(goalside["l"]); v[++n] = known(goalside["r"]); v[++n] = known(area["l"]); v[++n] = known(area["r"])
+      v[++n] = known(pressure["l"]); v[++n] = known(pressure["r"]); v[++n] = known(tackles["l"]); v[++n] = known(tackles["r"])
       if (swapped) {
         for (i = 1; i < n; i += 2) { t = v[i]; v[i] = v[i + 1]; v[i + 1] = t }
         t = third[1]; third[1] = third[3]; third[3] = t
       }
       printf "match %d: score %d %d shots %d %d passes %d %d intercepted %s %s possession %s %s thirds %.1f %.1f %.1f " \
-             "faults %d %d fouls %d %d yellow %d %d red %d %d catches %d %d capacity1 %s %s capacity2 %s %s%s\n",
+             "faults %d %d fouls %d %d yellow %d %d red %d %d catches %d %d capacity1 %s %s capacity2 %s %s " \
+             "goalside %s %s area %s %s pressure %s %s tackles %s %s%s\n",
         seed, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], third[1], third[2], third[3],
         v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21], v[22], v[23], v[24],
-        swapped ? " (Left on the right)" : ""
+        v[25], v[26], v[27], v[28], v[29], v[30], v[31], v[32], swapped ? " (Left on the right)" : ""
     }' "$base/report.txt" "$field"
 }
 
@@ -457,6 +481,7 @@ summary() {
     function mean(key, j, format) { return got[key, j] > 0 ? sprintf(format, total[key, j] / got[key, j]) : "-" }
     function pair(key, format) { return mean(key, 1, format) " - " mean(key, 2, format) }
     function counted(key, j) { return got[key, j] > 0 && got[key, j] < n ? sprintf(" (%d matches)", got[key, j]) : "" }
+    function pair_counted(key, format) { return mean(key, 1, format) counted(key, 1) " - " mean(key, 2, format) counted(key, 2) }
     END {
       printf "summary of %d matches (%s):\n", n, same_sides ? "left team" : "team Left, on both sides"
       printf "  unfinished: %d%s\n", nu, nu ? " (" unfinished ")" : ""
@@ -481,6 +506,9 @@ summary() {
         printf "    lowest capacity left at the end of half %d: %s%s - %s%s\n", h, mean(key, 1, "%.0f"), counted(key, 1),
           mean(key, 2, "%.0f"), counted(key, 2)
       }
+      printf "    defence: goal-side field players %s; field players in the own penalty area %s; pressure %s %%; tackles %s\n",
+        pair_counted("goalside", "%.2f"), pair_counted("area", "%.2f"), pair_counted("pressure", "%.1f"),
+        pair_counted("tackles", "%.2f")
     }'
 }
 

@@ -1,5 +1,6 @@
 // scripts/evaluate.sh: the figures of one match from its report and the field's summary lines
-// (and when a match counts as unfinished), four short practice matches two at a time that end by
+// (and when a match counts as unfinished), those of a real game log's report, the summary's
+// defence figures, four short practice matches two at a time that end by
 // themselves with a line each and the summary, an opponent started by a command of its own with
 // options for team Left's players and a match whose opponent failed, and Ctrl-C, each leaving no
 // process behind.
@@ -71,6 +72,21 @@ const char* const REPORT =
     "Right                 2          1            3         1          3      3        0       45.0%\n"
     "Ball in play in the left, middle and right third: 20.0% 50.0% 30.0%\n"
     "Calls: back_pass_r 1, foul_charge_l 2, free_kick_fault_l 3, offside_r 1, red_card_r_4 1, yellow_card_l_3 1\n"
+    "Defence, from each team's side (own third: share of play with the ball there; goal-side: mean field\n"
+    "players nearer to their goal line than the ball, ball in their third; in area: mean field players in\n"
+    "their penalty area, ball in it; pressure: share of the cycles with the ball in their third with a\n"
+    "player within 3 m of it; free attackers: mean opponents in their penalty area with none of theirs\n"
+    "within 3 m, ball in their third; fouls and cards against them):\n"
+    "team             own third  goal-side  in area  pressure  free attackers  tackles  fouls  yellow  red\n"
+    "Left                 20.0%       1.25     2.50     40.0%            0.75        3      2       1    0\n"
+    "Right                30.0%       0.50        -     10.5%            0.00        0      0       0    1\n"
+    "Goals conceded by Left, its field players within 10 m of the ball 10 cycles before each: 2 (mean 2.00)\n"
+    "Attack (through passes: completed, more than 10 m forward, past an opponent; shots on target: into\n"
+    "the goal mouth, wide: across the goal line beside it from within 30 m; forward: metres the ball went\n"
+    "towards the opponents' goal while the team had it, net; intercepted: share of its passes):\n"
+    "team              through passes  shots on target  wide  forward m  intercepted\n"
+    "Left                           1                5     2        120        40.0%\n"
+    "Right                          0                2     1         80        75.0%\n"
     "Players (body: share of cycles with a body command; distance run in m; stamina at the end;\n"
     "         mean and final position in the server's frame):\n"
     "  tag   team          no   body  distance  stamina   mean position  final position\n"
@@ -129,11 +145,18 @@ TEST(EvaluateScript, FiguresOfOneMatch)
     const std::string field = "listening on port 1\nteam l \"Left\" score 2 | 1 body 5 dropped 0\n";
     const char* const line =
         "match 7: score 2 1 shots 5 2 passes 5 4 intercepted 40.0 75.0 possession 55.0 45.0 thirds 20.0 50.0 30.0 "
-        "faults 3 1 fouls 2 0 yellow 1 0 red 0 1 catches 1 0 capacity1 1000 10 capacity2 2000 -\n";
+        "faults 3 1 fouls 2 0 yellow 1 0 red 0 1 catches 1 0 capacity1 1000 10 capacity2 2000 - "
+        "goalside 1.25 0.50 area 2.50 - pressure 40.0 10.5 tackles 3 0\n";
     // The same match seen from team Left on the right side: pairs exchanged, thirds reversed.
     const char* const swapped_line =
         "match 7: score 1 2 shots 2 5 passes 4 5 intercepted 75.0 40.0 possession 45.0 55.0 thirds 30.0 50.0 20.0 "
-        "faults 1 3 fouls 0 2 yellow 0 1 red 1 0 catches 0 1 capacity1 10 1000 capacity2 - 2000 (Left on the right)\n";
+        "faults 1 3 fouls 0 2 yellow 0 1 red 1 0 catches 0 1 capacity1 10 1000 capacity2 - 2000 "
+        "goalside 0.50 1.25 area - 2.50 pressure 10.5 40.0 tackles 0 3 (Left on the right)\n";
+    // A report without the defence table (written before it had one): its figures are "-". (With
+    // it, the lines above show that the team table's figures are not taken from its rows.)
+    std::string without_defence = REPORT;
+    without_defence.erase(without_defence.find("Defence, from"), without_defence.find("Players (body") -
+                                                                     without_defence.find("Defence, from"));
     const struct {
         const char* name;
         std::string report;
@@ -155,7 +178,12 @@ TEST(EvaluateScript, FiguresOfOneMatch)
          "capacity r | 1 1000 - | 2 3000 -\n",
          {},
          "match 7: score 2 1 shots 5 2 passes 5 4 intercepted 40.0 75.0 possession 55.0 45.0 thirds 20.0 50.0 30.0 "
-         "faults 3 1 fouls 3 0 yellow 2 0 red 0 1 catches 3 0 capacity1 100 1000 capacity2 200 -\n"},
+         "faults 3 1 fouls 3 0 yellow 2 0 red 0 1 catches 3 0 capacity1 100 1000 capacity2 200 - "
+         "goalside 1.25 0.50 area 2.50 - pressure 40.0 10.5 tackles 3 0\n"},
+        {"no defence table", without_defence, "left", field, {},
+         "match 7: score 2 1 shots 5 2 passes 5 4 intercepted 40.0 75.0 possession 55.0 45.0 thirds 20.0 50.0 30.0 "
+         "faults 3 1 fouls 2 0 yellow 1 0 red 0 1 catches 1 0 capacity1 1000 10 capacity2 2000 - "
+         "goalside - - area - - pressure - - tackles - -\n"},
         {"finished", REPORT, "left", field, {"600", "1"}, line},
         {"ends early", REPORT, "left", field, {"700", "1"}, "match 7: unfinished: the game log ends at cycle 600 of 700\n"},
         {"a side short of players", REPORT, "left", field, {"600", "2"},
@@ -179,6 +207,51 @@ TEST(EvaluateScript, FiguresOfOneMatch)
         EXPECT_EQ(p.exit_status(), 0) << c.name << p.err();
         EXPECT_EQ(p.out(), c.line) << c.name;
     }
+    std::filesystem::remove_all(dir);
+}
+
+// The figures of the report that mirl_report writes of a real game log: the script reads the
+// report's own tables (our team "Ours" on the left, 0 - 25 against "Them").
+TEST(EvaluateScript, FiguresOfARealReport)
+{
+    const std::string dir = ::testing::TempDir() + "mirl_evaluate_real_report_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    Child_Process report(program_path("mirl_report"), {MIRL_TEST_DATA_DIR "/game_logs/full-match-by-todays-rules.rcg.gz"});
+    ASSERT_TRUE(report.wait(30000));
+    ASSERT_EQ(report.exit_status(), 0) << report.err();
+    std::ofstream(dir + "/report.txt") << report.out();
+    Child_Process p("/bin/bash", {SCRIPT, "--match-figures", "3", dir, "left", "6000", "11"});
+    ASSERT_TRUE(p.wait(30000));
+    EXPECT_EQ(p.exit_status(), 0) << p.err();
+    EXPECT_EQ(p.out(),
+              "match 3: score 0 25 shots 0 38 passes 101 122 intercepted 41.6 13.9 possession 34.4 65.6 thirds 48.3 47.8 "
+              "3.9 faults 0 0 fouls 0 5 yellow 0 2 red 0 0 catches 5 0 capacity1 0 0 capacity2 0 0 goalside 0.36 2.05 "
+              "area 0.21 4.00 pressure 22.1 33.7 tackles 0 10\n");
+    std::filesystem::remove_all(dir);
+}
+
+// The summary of match lines: the defence figures' means like the others', with the number of
+// matches that had one where some did not; an unfinished match counts in none.
+TEST(EvaluateScript, SummaryOfTheDefenceFigures)
+{
+    const std::string dir = ::testing::TempDir() + "mirl_evaluate_summary_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string common =
+        "shots 1 2 passes 10 10 intercepted 40.0 20.0 possession 50.0 50.0 thirds 30.0 40.0 30.0 faults 0 0 fouls 0 1 "
+        "yellow 0 0 red 0 0 catches 1 1 capacity1 100 200 capacity2 300 400 ";
+    std::ofstream(dir + "/lines") << "match 1: score 1 0 " << common
+                                  << "goalside 1.00 2.00 area 3.00 - pressure 20.0 30.0 tackles 1 4\n"
+                                  << "match 2: score 0 2 " << common
+                                  << "goalside 2.00 3.00 area 4.00 5.00 pressure 40.0 50.0 tackles 0 2 (Left on the right)\n"
+                                  << "match 3: unfinished: the game log ends at cycle 10 of 6000\n";
+    Child_Process p("/bin/bash", {SCRIPT, "--summary", dir + "/lines"});
+    ASSERT_TRUE(p.wait(30000));
+    EXPECT_EQ(p.exit_status(), 0) << p.err();
+    EXPECT_NE(p.out().find("  wins 1, draws 0, losses 1\n"), std::string::npos) << p.out();
+    EXPECT_NE(p.out().find("    defence: goal-side field players 1.50 - 2.50; field players in the own penalty area 3.50 - "
+                           "5.00 (1 matches); pressure 30.0 - 40.0 %; tackles 0.50 - 3.00\n"),
+              std::string::npos)
+        << p.out();
     std::filesystem::remove_all(dir);
 }
 
