@@ -23,14 +23,20 @@ int launch_role_of_number(int number);
 // half (x < 0, our goal at x = -52.5).
 bool shape_engaged(const D2_Vector& ball);
 
-// The back line's x: 10 m goal-side of the ball, never deeper than the goal area's edge (x = -47).
-double back_line_x(const D2_Vector& ball);
+// No opponent seen: the back line follows the ball alone.
+inline constexpr double no_attacker = 1e9;
+
+// The back line's x: 10 m goal-side of the ball and a metre goal-side of the deepest opponent
+// (attacker_x, the least x of the opponents' field players), never deeper than the goal area's
+// edge (x = -47): a ball played over the line finds it between the forwards and our goal.
+double back_line_x(const D2_Vector& ball, double attacker_x = no_attacker);
 // The midfield's x: halfway between the ball and the back line, never deeper than x = -41 (inside
 // the penalty area).
-double middle_line_x(const D2_Vector& ball);
+double middle_line_x(const D2_Vector& ball, double attacker_x = no_attacker);
 
 // The shape point of a role (its line and lateral side) for this ball; a front role gets the
 // formation point unchanged.
-D2_Vector shape_point(int role_index, const D2_Vector& ball, const D2_Vector& formation_point);
+D2_Vector shape_point(int role_index, const D2_Vector& ball, const D2_Vector& formation_point,
+                      double attacker_x = no_attacker);
 
 }  // namespace defence

@@ -1,5 +1,6 @@
 #include "team/team_defence.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "soccer_basic_lib/play_mode.h"
@@ -56,11 +57,39 @@ Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector
         return order;
     }
     const D2_Vector ball = fri.ball().coordinate();
-    if (!shape_engaged(ball) || line_of_role(self_role) == Line::Front) {
+    const Line line = line_of_role(self_role);
+    if (line == Line::Front) {
+        return order;
+    }
+    const D2_Vector self = fri.self().coordinate();
+    const bool theirs = restart_theirs || opponents_ball(fri);
+
+    std::vector<D2_Vector> opponents;
+    double attacker_x = no_attacker;
+    for (const Player_Reference& p : fri.players(Opponent_Predicate())) {
+        const Located_Vector at = p.coordinate();
+        if (at.known() && at.accuracy >= opponent_accuracy) {
+            opponents.push_back(at);
+            attacker_x = std::min(attacker_x, at.x());
+        }
+    }
+
+    if (!shape_engaged(ball)) {
+        // In their half the formation places the lines, but while the ball is theirs never ahead
+        // of the depth the shape would give them: a counter-attack must find them goal-side.
+        if (!theirs) {
+            return order;
+        }
+        const double deepest = line == Line::Back ? back_line_x(ball, attacker_x) : middle_line_x(ball, attacker_x);
+        if (formation_point.x() <= deepest) {
+            return order;
+        }
+        order.task = Task::Shape;
+        order.point = D2_Vector(D2_Vector::XY, deepest, formation_point.y());
+        order.urgent = self.x() > order.point.x() + urgent_behind;
         return order;
     }
     const int me = fri.self().player_number();
-    const D2_Vector self = fri.self().coordinate();
 
     // Every team-mate of the back and middle lines still on the field, at his shape point.
     std::vector<Defender> defenders;
@@ -73,20 +102,12 @@ Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector
         if (n == me) {
             my_index = static_cast<int>(defenders.size());
         }
-        defenders.push_back(Defender{n, shape_point(role, ball, formation_point)});
+        defenders.push_back(Defender{n, shape_point(role, ball, formation_point, attacker_x)});
     }
 
-    std::vector<D2_Vector> opponents;
-    for (const Player_Reference& p : fri.players(Opponent_Predicate())) {
-        const Located_Vector at = p.coordinate();
-        if (at.known() && at.accuracy >= opponent_accuracy) {
-            opponents.push_back(at);
-        }
-    }
-
-    const Assignment a = assign(defenders, opponents, ball, restart_theirs || opponents_ball(fri));
+    const Assignment a = assign(defenders, opponents, ball, theirs);
     order.task = Task::Shape;
-    order.point = shape_point(self_role, ball, formation_point);
+    order.point = shape_point(self_role, ball, formation_point, attacker_x);
     if (my_index >= 0 && a.blocker == my_index) {
         order.task = Task::Block;
         order.point = block_point(ball);

@@ -28,7 +28,9 @@ inline constexpr double urgent_distance = 3.0;
 inline constexpr int opponent_accuracy = -10;
 
 // The agent's order in play on and the opponents' kick-ins, free kicks and corner kicks: None
-// in any other mode, with the ball in their half, and for a front role.
+// in any other mode and for a front role. With the ball in their half, only while the ball is
+// theirs and the formation would place the agent ahead of its line's depth for that ball: then
+// the formation point pulled back to that depth.
 Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector& formation_point);
 
 }  // namespace defence

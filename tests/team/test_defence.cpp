@@ -81,6 +81,28 @@ TEST(DefenceShape, LinesDropGoalSideOfTheBall)
     EXPECT_FALSE(shape_engaged(xy(0.5, 0)));
 }
 
+// A forward who stands deeper than the ball pulls the back line back with him: a ball played over
+// the line must find a defender between him and our goal.
+TEST(DefenceShape, BackLineStaysGoalSideOfTheDeepestForward)
+{
+    struct Row {
+        double ball_x, attacker_x, back, middle;
+    };
+    const Row rows[] = {
+        {-5, no_attacker, -15, -10},  // nobody seen: the ball alone
+        {-5, 10, -15, -10},           // the forwards are behind the ball
+        {-5, -30, -31, -18},          // a forward 25 m beyond the ball
+        {20, -2, -3, 8.5},            // the ball in their half
+        {-30, -50, -47, -38.5},       // never deeper than the goal area's edge
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.ball_x << " " << r.attacker_x);
+        EXPECT_DOUBLE_EQ(back_line_x(xy(r.ball_x, 0), r.attacker_x), r.back);
+        EXPECT_DOUBLE_EQ(middle_line_x(xy(r.ball_x, 0), r.attacker_x), r.middle);
+        EXPECT_DOUBLE_EQ(shape_point(launch_role_of_number(3), xy(r.ball_x, 0), xy(0, 0), r.attacker_x).x(), r.back);
+    }
+}
+
 // The back line covers the ball's side of the goal: its middle moves with the ball, its width
 // stays about the goal's.
 TEST(DefenceShape, BackLineShiftsToTheBallsSide)
