@@ -3,6 +3,7 @@
 // Without noise the figures are exact; with noise a stated margin holds over several seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "actions/skill_scene.h"
 #include "actions/skills/interception.h"
 #include "actions/skills/reception.h"
+#include "world_model/tackle_model.h"
 #include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/play_mode.h"
@@ -89,7 +91,7 @@ struct Field_Run {
     }
     static bool is_body(const std::string& text)
     {
-        for (const char* word : {"(move ", "(dash ", "(turn ", "(kick ", "(catch "}) {
+        for (const char* word : {"(move ", "(dash ", "(turn ", "(kick ", "(catch ", "(tackle "}) {
             if (text.rfind(word, 0) == 0) {
                 return true;
             }
@@ -214,6 +216,7 @@ class DrillLookAround : public Drill_Test {};
 class DrillReceive : public Drill_Test {};
 class DrillRecoverStamina : public Drill_Test {};
 class DrillScan : public Drill_Test {};
+class DrillTackle : public Drill_Test {};
 
 }  // namespace
 
@@ -495,3 +498,98 @@ TEST_F(DrillRecoverStamina, NeverDashesForwardAndEndsAtTheThreshold)
     }
 }
 
+
+// --- tackle ----------------------------------------------------------------------------------------------
+
+namespace {
+
+// The cycles in which the player sent a tackle.
+std::vector<int> tackle_cycles(const Field_Run& run)
+{
+    std::vector<int> out;
+    for (const Sent& s : run.body_commands()) {
+        if (s.text.rfind("(tackle ", 0) == 0) {
+            out.push_back(s.cycle);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Without noise a reaching tackle pushes the ball by 100 x 0.027 = 2.7 along the body (the ball
+// straight ahead); the field's next state shows it 2.7 further, its velocity 2.7 x 0.94 = 2.538 at
+// 0 degrees. The first scene has the ball at rest 1 m ahead (chance 1 - 0.5^6 = 0.984); the second
+// a slowly rolling ball 0.5 m ahead and an opponent beside it who could kick it, facing it (no
+// charge). Then the player rests: no body command in the 9 cycles after the tackle's, and it goes
+// for the ball from the 10th on, standing where it was until then.
+TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
+{
+    const struct {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> field_options;
+        std::vector<std::vector<std::string>> others;
+    } cases[] = {
+        {"resting ball", "time 10\nmode play_on\nball 1 0\n" + player_line(xy(0, 0), 0.0), {"--no-noise"}, {}},
+        {"rolling ball beside an opponent", "time 10\nmode play_on\nball 0.5 0 0.05 0\n" + player_line(xy(0, 0), 0.0) +
+                                                 "player r 1 1.2 0.7 -120\n",
+         {"--no-noise", "--kick-off-wait", "10"}, {{"stand"}}},
+    };
+    for (const auto& c : cases) {
+        const Field_Run run = run_on_field(c.scene, {"tackle", "30", "0", "0.9"}, 150, c.field_options, true, c.others);
+        ASSERT_EQ(run.drill_status, 0) << c.what << run.drill_out << run.drill_err;
+        const std::vector<int> tackles = tackle_cycles(run);
+        ASSERT_EQ(tackles.size(), 1u) << c.what;
+        const int t = tackles.front();
+        ASSERT_TRUE(run.truth.count(t) && run.truth.count(t + 1) && run.truth.count(t + 10)) << c.what;
+        const Full_State_Info& before = run.truth.at(t);
+        const Full_State_Info& after = run.truth.at(t + 1);
+        // The chance the player tackled with.
+        const double p = tackle_success_probability(run.self(t).position, run.self(t).body_direction,
+                                                    before.ball_position);
+        EXPECT_GE(p, 0.9) << c.what;
+        std::printf("tackle %s: cycle %d, chance %.6f, ball velocity after (%.4f, %.4f)\n", c.what, t, p,
+                    after.ball_velocity.x(), after.ball_velocity.y());
+        const D2_Vector expected_velocity = before.ball_velocity + xy(2.7, 0.0);
+        // The full state's three decimals.
+        EXPECT_NEAR(after.ball_position.x(), before.ball_position.x() + expected_velocity.x(), 0.002) << c.what;
+        EXPECT_NEAR(after.ball_velocity.x(), expected_velocity.x() * 0.94, 0.002) << c.what;
+        EXPECT_NEAR(after.ball_velocity.y(), 0.0, 0.002) << c.what;
+        // The rest: nothing for the body from t + 1 to t + 9, the player where it stood.
+        for (const Sent& s : run.body_commands()) {
+            EXPECT_FALSE(s.cycle > t && s.cycle < t + 10) << c.what << ": " << s.text << " at cycle " << s.cycle;
+        }
+        for (int k = t + 1; k < t + 10; ++k) {
+            EXPECT_LE(run.self(k).position.distance(run.self(t).position), 0.002) << c.what << " cycle " << k;
+        }
+        const std::vector<Sent> body = run.body_commands();
+        const auto next = std::find_if(body.begin(), body.end(), [t](const Sent& s) { return s.cycle > t; });
+        ASSERT_NE(next, body.end()) << c.what;
+        EXPECT_EQ(next->cycle, t + 10) << c.what << ": " << next->text;
+    }
+}
+
+// An opponent at the ball with his back to the player: a tackle would charge him, and the drill
+// never tackles (it gives up at its limit); facing the other way, the ball off to the side, the same
+// goes for a body 90 degrees off the wanted direction.
+TEST_F(DrillTackle, NoTackleThatChargesOrPointsElsewhere)
+{
+    const struct {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> drill;
+        std::vector<std::vector<std::string>> others;
+    } cases[] = {
+        {"opponent's back", "time 10\nmode play_on\nball 1 0\n" + player_line(xy(0, 0), 0.0) + "player r 1 1.6 0 0\n",
+         {"tackle", "30", "0", "0.5"}, {{"stand"}}},
+        {"wanted direction square to the body", "time 10\nmode play_on\nball 1 0\n" + player_line(xy(0, 0), 0.0),
+         {"tackle", "1", "30", "0.5"}, {}},
+    };
+    for (const auto& c : cases) {
+        const Field_Run run = run_on_field(c.scene, c.drill, 20, {"--no-noise", "--kick-off-wait", "10"}, true, c.others);
+        EXPECT_EQ(run.drill_status, 3) << c.what << run.drill_out << run.drill_err;
+        EXPECT_TRUE(tackle_cycles(run).empty()) << c.what;
+        EXPECT_GT(run.truth.rbegin()->first, 10) << c.what;  // the match had started
+    }
+}
