@@ -519,10 +519,11 @@ std::vector<int> tackle_cycles(const Field_Run& run)
 
 // Without noise a reaching tackle pushes the ball by 100 x 0.027 = 2.7 along the body (the ball
 // straight ahead); the field's next state shows it 2.7 further, its velocity 2.7 x 0.94 = 2.538 at
-// 0 degrees. The first scene has the ball at rest 1 m ahead (chance 1 - 0.5^6 = 0.984); the second
-// a slowly rolling ball 0.5 m ahead and an opponent beside it who could kick it, facing it (no
-// charge). Then the player rests: no body command in the 9 cycles after the tackle's, and it goes
-// for the ball from the 10th on, standing where it was until then.
+// 0 degrees (plus what it had). The scenes: the ball at rest 1 m ahead (chance 1 - 0.5^6 = 0.984);
+// a slowly rolling ball 0.5 m ahead; the ball 1 m ahead at the feet of an opponent who could kick
+// it, facing it (no charge), laid before the kick-off so that the opponent is on the field before
+// play starts. Then the player rests: no body command in the 9 cycles after the tackle's, standing
+// where it was, and it goes for the ball from the 10th on.
 TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
 {
     const struct {
@@ -532,19 +533,25 @@ TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
         std::vector<std::vector<std::string>> others;
     } cases[] = {
         {"resting ball", "time 10\nmode play_on\nball 1 0\n" + player_line(xy(0, 0), 0.0), {"--no-noise"}, {}},
-        {"rolling ball beside an opponent", "time 10\nmode play_on\nball 0.5 0 0.05 0\n" + player_line(xy(0, 0), 0.0) +
-                                                 "player r 1 1.2 0.7 -120\n",
+        {"rolling ball", "time 10\nmode play_on\nball 0.5 0 0.05 0\n" + player_line(xy(0, 0), 0.0), {"--no-noise"}, {}},
+        {"ball at an opponent's feet",
+         "time 10\nmode before_kick_off\nreferee 10 play_on\nball 0.5 0\n" + player_line(xy(-0.5, 0), 0.0) +
+             "player r 1 0.6 0.7 -120\n",
          {"--no-noise", "--kick-off-wait", "10"}, {{"stand"}}},
     };
     for (const auto& c : cases) {
         const Field_Run run = run_on_field(c.scene, {"tackle", "30", "0", "0.9"}, 150, c.field_options, true, c.others);
         ASSERT_EQ(run.drill_status, 0) << c.what << run.drill_out << run.drill_err;
         const std::vector<int> tackles = tackle_cycles(run);
-        ASSERT_EQ(tackles.size(), 1u) << c.what;
+        ASSERT_EQ(tackles.size(), 1u) << c.what << run.drill_out << run.drill_err;
         const int t = tackles.front();
         ASSERT_TRUE(run.truth.count(t) && run.truth.count(t + 1) && run.truth.count(t + 10)) << c.what;
         const Full_State_Info& before = run.truth.at(t);
         const Full_State_Info& after = run.truth.at(t + 1);
+        if (!c.others.empty()) {
+            ASSERT_TRUE(before.opponents[0].known) << c.what;
+            EXPECT_LE(before.opponents[0].position.distance(before.ball_position), 1.085) << c.what;
+        }
         // The chance the player tackled with.
         const double p = tackle_success_probability(run.self(t).position, run.self(t).body_direction,
                                                     before.ball_position);
@@ -571,25 +578,31 @@ TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
 }
 
 // An opponent at the ball with his back to the player: a tackle would charge him, and the drill
-// never tackles (it gives up at its limit); facing the other way, the ball off to the side, the same
-// goes for a body 90 degrees off the wanted direction.
+// never tackles (it gives up at its limit); the same for a body 90 degrees off the wanted direction.
 TEST_F(DrillTackle, NoTackleThatChargesOrPointsElsewhere)
 {
     const struct {
         const char* what;
         std::string scene;
         std::vector<std::string> drill;
+        std::vector<std::string> field_options;
         std::vector<std::vector<std::string>> others;
     } cases[] = {
-        {"opponent's back", "time 10\nmode play_on\nball 1 0\n" + player_line(xy(0, 0), 0.0) + "player r 1 1.6 0 0\n",
-         {"tackle", "30", "0", "0.5"}, {{"stand"}}},
+        {"opponent's back",
+         "time 10\nmode before_kick_off\nreferee 10 play_on\nball 0.5 0\n" + player_line(xy(-0.5, 0), 0.0) +
+             "player r 1 1.1 0 0\n",
+         {"tackle", "30", "0", "0.5"}, {"--no-noise", "--kick-off-wait", "10"}, {{"stand"}}},
         {"wanted direction square to the body", "time 10\nmode play_on\nball 1 0\n" + player_line(xy(0, 0), 0.0),
-         {"tackle", "1", "30", "0.5"}, {}},
+         {"tackle", "1", "30", "0.5"}, {"--no-noise"}, {}},
     };
     for (const auto& c : cases) {
-        const Field_Run run = run_on_field(c.scene, c.drill, 20, {"--no-noise", "--kick-off-wait", "10"}, true, c.others);
+        const Field_Run run = run_on_field(c.scene, c.drill, 60, c.field_options, true, c.others);
         EXPECT_EQ(run.drill_status, 3) << c.what << run.drill_out << run.drill_err;
-        EXPECT_TRUE(tackle_cycles(run).empty()) << c.what;
-        EXPECT_GT(run.truth.rbegin()->first, 10) << c.what;  // the match had started
+        EXPECT_TRUE(tackle_cycles(run).empty()) << c.what << run.drill_out << run.drill_err;
+        ASSERT_FALSE(run.truth.empty()) << c.what;
+        EXPECT_GT(run.truth.rbegin()->first, 20) << c.what;  // play went on without a tackle
+        if (!c.others.empty()) {
+            EXPECT_GE(run.first_state_with_opponent, 0) << c.what;
+        }
     }
 }
