@@ -15,9 +15,9 @@ Tackle_Decision decide_tackle(const Field_Recog_Interface& fri, const Tackle_Opt
     d.facing = body.valid() &&
                std::fabs((static_cast<const Angle&>(body) - options.direction).normalize().degree()) <=
                    std::fabs(options.tolerance.degree());
-    d.foul_risk = options.avoid_foul && tackle_foul_risk(fri);
+    d.foul_risk = tackle_foul_risk(fri);
     d.tackle = !d.frozen && fri.play_mode().play_mode() == Play_On_Mode && d.facing && d.probability > 0.0 &&
-               d.probability >= options.min_probability && !d.foul_risk;
+               d.probability >= options.min_probability && !(options.avoid_foul && d.foul_risk);
     if (d.tackle) {
         d.command.tackle(options.power);
     }

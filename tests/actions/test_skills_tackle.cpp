@@ -107,7 +107,7 @@ TEST(TackleSkill, ChargingFoul)
         bool tackle;
     } cases[] = {
         {"his back to us", 0.0, true, true, false},
-        {"his back to us, risk accepted", 0.0, false, false, true},
+        {"his back to us, risk accepted", 0.0, false, true, true},
         {"he faces us", 180.0, true, false, true},
         {"his body unknown", std::numeric_limits<double>::quiet_NaN(), true, true, false},
     };
