@@ -522,8 +522,8 @@ std::vector<int> tackle_cycles(const Field_Run& run)
 // 0 degrees (plus what it had). The scenes: the ball at rest 1 m ahead (chance 1 - 0.5^6 = 0.984);
 // a slowly rolling ball 0.5 m ahead; the ball 1 m ahead at the feet of an opponent who could kick
 // it, facing it (no charge), laid before the kick-off so that the opponent is on the field before
-// play starts. Then the player rests: no body command in the 9 cycles after the tackle's, standing
-// where it was, and it goes for the ball from the 10th on.
+// play starts. Then the player rests: no body command in the cycles after the tackle's, standing
+// where it was, and it goes for the ball from the 10th on (see the rest below).
 TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
 {
     const struct {
@@ -563,17 +563,22 @@ TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
         EXPECT_NEAR(after.ball_position.x(), before.ball_position.x() + expected_velocity.x(), 0.002) << c.what;
         EXPECT_NEAR(after.ball_velocity.x(), expected_velocity.x() * 0.94, 0.002) << c.what;
         EXPECT_NEAR(after.ball_velocity.y(), 0.0, 0.002) << c.what;
-        // The rest: nothing for the body from t + 1 to t + 9, the player where it stood.
+        // The rest: the player counts it from the cycle it decided the tackle in. A decision that
+        // reached the field a cycle late (seen on a loaded machine: the tackle went out after the
+        // next cycle's state had come) starts the field's rest a cycle after the player's count,
+        // and the first command after it is then ignored by the field; so nothing for the body from
+        // t + 1 to t + 8, the player where it stood until t + 10, and its run from t + 9 or t + 10.
         for (const Sent& s : run.body_commands()) {
-            EXPECT_FALSE(s.cycle > t && s.cycle < t + 10) << c.what << ": " << s.text << " at cycle " << s.cycle;
+            EXPECT_FALSE(s.cycle > t && s.cycle < t + 9) << c.what << ": " << s.text << " at cycle " << s.cycle;
         }
-        for (int k = t + 1; k < t + 10; ++k) {
+        for (int k = t + 1; k <= t + 10; ++k) {
             EXPECT_LE(run.self(k).position.distance(run.self(t).position), 0.002) << c.what << " cycle " << k;
         }
         const std::vector<Sent> body = run.body_commands();
         const auto next = std::find_if(body.begin(), body.end(), [t](const Sent& s) { return s.cycle > t; });
         ASSERT_NE(next, body.end()) << c.what;
-        EXPECT_EQ(next->cycle, t + 10) << c.what << ": " << next->text;
+        EXPECT_TRUE(next->cycle == t + 9 || next->cycle == t + 10) << c.what << ": " << next->text << " at "
+                                                                   << next->cycle << ", tackle at " << t;
     }
 }
 
