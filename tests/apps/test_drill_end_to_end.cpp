@@ -519,10 +519,11 @@ std::vector<int> tackle_cycles(const Field_Run& run)
 
 // Without noise a reaching tackle pushes the ball by 100 x 0.027 = 2.7 along the body (the ball
 // straight ahead); the field's next state shows it 2.7 further, its velocity 2.7 x 0.94 = 2.538 at
-// 0 degrees (plus what it had). The scenes: the ball at rest 1 m ahead (chance 1 - 0.5^6 = 0.984);
-// a slowly rolling ball 0.5 m ahead; the ball 1 m ahead at the feet of an opponent who could kick
-// it, facing it (no charge), laid before the kick-off so that the opponent is on the field before
-// play starts. Then the player rests: no body command in the cycles after the tackle's, standing
+// 0 degrees (plus what it had). The field draws whether a tackle reaches the ball even without noise:
+// the balls lie close, so that a miss is rare (chance 1 - 0.3^6 = 0.99927 at 0.6 m). The scenes:
+// the ball at rest 0.6 m ahead; a slowly rolling ball 0.5 m ahead; the ball 0.6 m ahead at the feet
+// of an opponent who could kick it, facing it (no charge), laid before the kick-off so that the
+// opponent is on the field before play starts. Then the player rests: no body command in the cycles after the tackle's, standing
 // where it was, and it goes for the ball from the 10th on (see the rest below).
 TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
 {
@@ -532,10 +533,10 @@ TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
         std::vector<std::string> field_options;
         std::vector<std::vector<std::string>> others;
     } cases[] = {
-        {"resting ball", "time 10\nmode play_on\nball 1 0\n" + player_line(xy(0, 0), 0.0), {"--no-noise"}, {}},
+        {"resting ball", "time 10\nmode play_on\nball 0.6 0\n" + player_line(xy(0, 0), 0.0), {"--no-noise"}, {}},
         {"rolling ball", "time 10\nmode play_on\nball 0.5 0 0.05 0\n" + player_line(xy(0, 0), 0.0), {"--no-noise"}, {}},
         {"ball at an opponent's feet",
-         "time 10\nmode before_kick_off\nreferee 10 play_on\nball 0.5 0\n" + player_line(xy(-0.5, 0), 0.0) +
+         "time 10\nmode before_kick_off\nreferee 10 play_on\nball 0.5 0\n" + player_line(xy(-0.1, 0), 0.0) +
              "player r 1 0.6 0.7 -120\n",
          {"--no-noise", "--kick-off-wait", "10"}, {{"stand"}}},
     };
@@ -579,6 +580,31 @@ TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
         ASSERT_NE(next, body.end()) << c.what;
         EXPECT_TRUE(next->cycle == t + 9 || next->cycle == t + 10) << c.what << ": " << next->text << " at "
                                                                    << next->cycle << ", tackle at " << t;
+    }
+}
+
+// With noise: the body faces 30 degrees and the ball lies 0.6 m along the x axis, 30 degrees off the
+// body, so the push is 2.7 x (1 - 0.5 x 30 / 180) = 2.475 along the body, plus the kick noise (at most
+// 0.1 x (1 + 0.25 x 30 / 180) = 0.104 for the default type's kick_rand and a resting ball) and the
+// ball's movement noise (at most 0.05 x 2.58 = 0.129): the velocity after the step is 0.94 x
+// (2.475 + n) with |n| <= 0.233, at most asin(0.233 / 2.475) = 5.4 degrees off the body and between
+// 2.107 and 2.546 fast. Those are the bounds of the noise itself, not a margin.
+TEST_F(DrillTackle, NoisyTacklesGoAlongTheBody)
+{
+    for (int seed = 1; seed <= 5; ++seed) {
+        const Field_Run run = run_on_field("time 10\nmode play_on\nball 0.6 0\n" + player_line(xy(0, 0), 30.0),
+                                           {"tackle", "30", "17", "0.9"}, 150, {"--seed", std::to_string(seed)});
+        ASSERT_EQ(run.drill_status, 0) << seed << run.drill_out << run.drill_err;
+        const std::vector<int> tackles = tackle_cycles(run);
+        ASSERT_EQ(tackles.size(), 1u) << seed;
+        const int t = tackles.front();
+        ASSERT_TRUE(run.truth.count(t + 1)) << seed;
+        const D2_Vector v = run.truth.at(t + 1).ball_velocity;
+        const double off = (v.theta() - run.self(t).body_direction).normalize().degree();
+        std::printf("noisy tackle seed %d: speed %.4f, %.2f degrees off the body\n", seed, v.r(), off);
+        EXPECT_LE(std::fabs(off), 5.4 + 0.1) << seed;  // 0.1: the full state's rounding
+        EXPECT_GE(v.r(), 2.107 - 0.002) << seed;
+        EXPECT_LE(v.r(), 2.546 + 0.002) << seed;
     }
 }
 
