@@ -326,10 +326,10 @@ int Soccer_Agent_Core::send_command(const Soccer_Command& c, int interval_usec)
 {
     int result = -1;
     const int kind = c.kind();
-    // While the clock stands a turn shows only in the next sight: a second turn before it would
-    // add to the first. The turn waits for the sight; the command's other parts go out.
-    // After a tackle the server ignores the body for some steps: nothing is sent meanwhile, so that
-    // the world model never counts on a command that had no effect.
+    // After a tackle the server ignores the body for some steps: no body command is sent meanwhile,
+    // so that the world model never counts on a command that had no effect. While the clock stands a
+    // turn shows only in the next sight: a second turn before it would add to the first, so the turn
+    // waits for the sight. Either way the command's other parts go out.
     const bool body = kind == Dash_Command || kind == Turn_Command || kind == Kick_Command || kind == Move_Command ||
                       kind == Catch_Ball_Command || kind == Tackle_Command;
     if (body && primary_ != nullptr && primary_->snapshot()->self.tackle_steps_left > 0) {
