@@ -38,6 +38,9 @@ std::optional<Soccer_Command> parse_sent_command(const std::string& text)
     if (word == "catch" && (in >> a)) {
         return c.catch_ball(Degree(a));
     }
+    if (word == "tackle" && (in >> a)) {
+        return c.tackle(a);
+    }
     if (word == "move" && (in >> a >> b)) {
         return c.move(a, b);
     }

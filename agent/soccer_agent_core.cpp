@@ -326,9 +326,19 @@ int Soccer_Agent_Core::send_command(const Soccer_Command& c, int interval_usec)
 {
     int result = -1;
     const int kind = c.kind();
-    // While the clock stands a turn shows only in the next sight: a second turn before it would
-    // add to the first. The turn waits for the sight; the command's other parts go out.
-    if (kind == Turn_Command && primary_ != nullptr && primary_->snapshot()->self.turn_awaits_sight) {
+    // After a tackle the server ignores the body for some steps: no body command is sent meanwhile,
+    // so that the world model never counts on a command that had no effect. While the clock stands a
+    // turn shows only in the next sight: a second turn before it would add to the first, so the turn
+    // waits for the sight. Either way the command's other parts go out.
+    const bool body = kind == Dash_Command || kind == Turn_Command || kind == Kick_Command || kind == Move_Command ||
+                      kind == Catch_Ball_Command || kind == Tackle_Command;
+    if (body && primary_ != nullptr && primary_->snapshot()->self.tackle_steps_left > 0) {
+        auto& dout = debug_stream();
+        if (dout.good()) {
+            dout << "## body command held: " << primary_->snapshot()->self.tackle_steps_left
+                 << " steps of the tackle's rest left" << std::endl;
+        }
+    } else if (kind == Turn_Command && primary_ != nullptr && primary_->snapshot()->self.turn_awaits_sight) {
         auto& dout = debug_stream();
         if (dout.good()) {
             dout << "## turn held: the last turn is not yet in a sight" << std::endl;

@@ -29,6 +29,7 @@
 #include "actions/skills/self_and_ball_search.h"
 #include "actions/skills/shooting.h"
 #include "actions/skills/skill_readings.h"
+#include "actions/skills/tackling.h"
 #include "actions/skills/turning.h"
 #include "agent/soccer_agent_environment.h"
 #include "agent/soccer_option_analyser.h"
@@ -60,7 +61,8 @@ public:
             << "  face X Y | face-ball | find-ball | go-to X Y [TOLERANCE] | stop | intercept | receive" << std::endl
             << "  scan | find-teammate N | recover-stamina [THRESHOLD] | look-around | stand" << std::endl
             << "  kick-to X Y [POWER] | put-to X Y | hard-kick X Y | stop-ball | keep | dribble X Y" << std::endl
-            << "  shoot | pass N | safe-pass N | forward ROLE | defender ROLE | keeper" << std::endl;
+            << "  shoot | pass N | safe-pass N | forward ROLE | defender ROLE | keeper" << std::endl
+            << "  tackle X Y [MIN_PROBABILITY]" << std::endl;
     }
 
 private:
@@ -122,6 +124,36 @@ public:
                world().play_mode().play_mode() == Play_On_Mode;
     }
     Soccer_Command get_command() override { return Soccer_Command(); }
+};
+
+// Tackles towards a point as soon as the tackle skill would (it gives no command before), then goes
+// for the ball every cycle until it is at the feet; during the rest after the tackle the player
+// sends no body command. Finished once the ball is gettable at the feet after the tackle.
+class Act_Tackle_Then_Chase : public Soccer_Behaviour<Act_Tackle_Then_Chase> {
+public:
+    static constexpr const char* action_name = "Act_Tackle_Then_Chase";
+    Act_Tackle_Then_Chase(const Field_Recog_Interface& fri, const D2_Vector& target, double min_probability)
+        : Soccer_Behaviour(fri), target_(target), min_probability_(min_probability)
+    {
+    }
+    bool finished() override
+    {
+        return tackled_ && !world().tackle_frozen() && Act_Get_Ball_Fragment(world(), -1.0, false).finished();
+    }
+    Soccer_Command get_command() override
+    {
+        if (!tackled_) {
+            const Soccer_Command c = Act_Tackle(world(), target_, min_probability_).command();
+            tackled_ = c.kind() == Tackle_Command;
+            return c;
+        }
+        return Act_Get_Ball_Fragment(world(), -1.0, false).command();
+    }
+
+private:
+    D2_Vector target_;
+    double min_probability_;
+    bool tackled_ = false;
 };
 
 // A kick skill followed by watching the ball until it rests.
@@ -193,7 +225,8 @@ const std::vector<std::string>& drill_names()
                                                    "find-teammate", "recover-stamina", "look-around", "stand",
                                                    "kick-to", "put-to",        "hard-kick",       "stop-ball",
                                                    "keep",    "dribble",       "shoot",           "pass",
-                                                   "safe-pass", "forward",     "defender",        "keeper"};
+                                                   "safe-pass", "forward",     "defender",        "keeper",
+                                                   "tackle"};
     return names;
 }
 
@@ -268,6 +301,19 @@ bool make_drill(const std::vector<std::string>& words, Drill* drill)
             // As the midfielder dribbles: slow mode, within 1 m of the target.
             drill->make = [to](const Field_Recog_Interface& fri) { return new Act_My_Dribble(fri, to, 1.0, 3); };
         }
+        return true;
+    }
+    if (name == "tackle" && (n == 2 || n == 3)) {
+        double x = 0.0;
+        double y = 0.0;
+        double min_probability = Tackle_Options().min_probability;
+        if (!real(1, &x) || !real(2, &y) || (n == 3 && !real(3, &min_probability))) {
+            return false;
+        }
+        drill->needs_ball = true;
+        drill->make = [x, y, min_probability](const Field_Recog_Interface& fri) {
+            return new Act_Tackle_Then_Chase(fri, D2_Vector(D2_Vector::XY, x, y), min_probability);
+        };
         return true;
     }
     if (name == "find-teammate" && n == 1) {

@@ -82,6 +82,13 @@ Soccer_Command& Soccer_Command::catch_ball(const Angle& dir)
     return *this;
 }
 
+Soccer_Command& Soccer_Command::tackle(double power)
+{
+    command = Tackle_Command;
+    value1 = power;
+    return *this;
+}
+
 Soccer_Command& Soccer_Command::change_player_type(int number, int type)
 {
     command = Change_Player_Type_Command;
@@ -184,6 +191,12 @@ Angle Soccer_Command::catch_direction() const
     return direction;
 }
 
+double Soccer_Command::tackle_power() const
+{
+    assert(command == Tackle_Command);
+    return value1;
+}
+
 int Soccer_Command::change_player_type_player_number() const
 {
     assert(command == Change_Player_Type_Command);
@@ -254,6 +267,7 @@ void Soccer_Command::attach(const Soccer_Command& c)
     case Kick_Command:
     case Turn_Command:
     case Catch_Ball_Command:
+    case Tackle_Command:
     case Wait_Command:
     case Change_Player_Type_Command:
     case Bye_Command:
@@ -323,6 +337,7 @@ std::string Soccer_Command::text() const
     case Kick_Command: return "(kick " + real(value1) + " " + real(direction.degree()) + ")\n";
     case Turn_Command: return "(turn " + real(direction.degree()) + ")\n";
     case Catch_Ball_Command: return "(catch " + real(direction.degree()) + ")\n";
+    case Tackle_Command: return "(tackle " + real(value1) + ")\n";
     case Turn_Neck_Command: return "(turn_neck " + real(direction.degree()) + ")\n";
     case Change_View_Command:
         return std::string("(change_view ") + view_width_word(width) + " " + view_quality_word(quality) + ")\n";

@@ -24,6 +24,7 @@ enum Command_Type {
     Change_Player_Type_Command = 11,
     Bye_Command = 12,
     Idle_Command = 13,
+    Tackle_Command = 14,
 };
 
 class Soccer_Command {
@@ -45,6 +46,9 @@ public:
     virtual Soccer_Command& kick(double power, const Angle& direction);
     virtual Soccer_Command& turn(const Angle& moment);
     virtual Soccer_Command& catch_ball(const Angle& direction);
+    // A tackle along the body with a power: the only argument a protocol-7 player sends, and no
+    // foul flag (the server then plays it fairly). The server clamps the power to [0, 100].
+    virtual Soccer_Command& tackle(double power);
     virtual Soccer_Command& change_player_type(int number, int type);
     virtual Soccer_Command& turn_neck(const Angle& direction);
     virtual Soccer_Command& change_view(View_Width width, View_Quality quality);
@@ -62,6 +66,7 @@ public:
     virtual Angle kick_direction() const;
     virtual Angle turn_moment() const;
     virtual Angle catch_direction() const;
+    virtual double tackle_power() const;
     virtual int change_player_type_player_number() const;
     virtual int change_player_type_player_type() const;
     virtual Angle turn_neck_direction() const;
@@ -100,7 +105,7 @@ private:
     void set_main(const Soccer_Command& c);
 
     int command = No_Command;
-    double value1 = 0.0;  // move x; dash and kick power
+    double value1 = 0.0;  // move x; dash, kick and tackle power
     double value2 = 0.0;  // move y
     Angle direction;      // kick direction, turn moment, catch direction, neck direction
     std::string message;

@@ -234,6 +234,11 @@ int SServer_Player_Connection::catch_ball(const Angle& direction, int interval_u
     return send(Soccer_Command().catch_ball(direction), interval_usec);
 }
 
+int SServer_Player_Connection::tackle(double power, int interval_usec)
+{
+    return send(Soccer_Command().tackle(power), interval_usec);
+}
+
 int SServer_Player_Connection::change_player_type(int number, int type, int interval_usec)
 {
     return send(Soccer_Command().change_player_type(number, type), interval_usec);

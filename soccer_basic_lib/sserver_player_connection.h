@@ -38,6 +38,7 @@ public:
     virtual int kick(double power, const Angle& direction, int interval_usec);
     virtual int turn(const Angle& moment, int interval_usec);
     virtual int catch_ball(const Angle& direction, int interval_usec);
+    virtual int tackle(double power, int interval_usec);
     virtual int change_player_type(int number, int type, int interval_usec);
     virtual int say(const std::string& message, int interval_usec);
     virtual int change_view(View_Width width, View_Quality quality, int interval_usec);
@@ -59,6 +60,7 @@ public:
     int kick(double power, const Angle& d, bool wait) { return kick(power, d, wait_interval(wait)); }
     int turn(const Angle& m, bool wait) { return turn(m, wait_interval(wait)); }
     int catch_ball(const Angle& d, bool wait) { return catch_ball(d, wait_interval(wait)); }
+    int tackle(double power, bool wait) { return tackle(power, wait_interval(wait)); }
     int change_player_type(int n, int t, bool wait) { return change_player_type(n, t, wait_interval(wait)); }
     int say(const std::string& m, bool wait) { return say(m, wait_interval(wait)); }
     int change_view(View_Width w, View_Quality q, bool wait) { return change_view(w, q, wait_interval(wait)); }

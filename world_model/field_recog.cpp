@@ -16,6 +16,7 @@
 #include "soccer_basic_lib/sserver_param.h"
 #include "world_model/player_bodies.h"
 #include "world_model/self_localization.h"
+#include "world_model/tackle_model.h"
 
 namespace {
 
@@ -439,6 +440,7 @@ void Field_Recog::build(State& W, const State& P)
     Self_Localization* loc = localization ? &*localization : nullptr;
 
     update_goalies(W, P, loc);
+    update_tackle(W, P);
     update_stamina(W, P, facts);
     update_stamina_capacity(W, P, facts);
     update_speed(W, facts);
@@ -520,6 +522,21 @@ Field_Recog::Cycle_Facts Field_Recog::take_cycle(State& W, const State& P) const
         }
     }
     return f;
+}
+
+void Field_Recog::update_tackle(State& W, const State& P) const
+{
+    std::int32_t left = P.self.tackle_steps_left;
+    // A tackle sent while the body still rests is ignored by the server and starts nothing.
+    if (W.last_command.kind() == Tackle_Command && left == 0) {
+        left = Tackle_Params().cycles;
+    }
+    // Each body record closes a step; while the clock runs, a jump of the cycle counts its steps.
+    if (W.body && left > 0) {
+        const std::int32_t steps = std::max<std::int32_t>(1, W.game_state.time.cycle - P.game_state.time.cycle);
+        left = std::max<std::int32_t>(0, left - steps);
+    }
+    W.self.tackle_steps_left = left;
 }
 
 // The neck angle relative to the body: the previous one turned by a confirmed neck command, then

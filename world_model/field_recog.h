@@ -129,6 +129,8 @@ private:
     void update_stamina(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
     void update_stamina_capacity(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f) const;
     void update_speed(Field_Recog_State& W, const Cycle_Facts& f) const;
+    // Starts the tackle's rest when a tackle was sent, and counts it down by the steps passed.
+    void update_tackle(Field_Recog_State& W, const Field_Recog_State& P) const;
     void update_body_direction(Field_Recog_State& W, const Field_Recog_State& P, const Cycle_Facts& f,
                                const Self_Localization* loc) const;
     void update_self_velocity(Field_Recog_State& W, const Cycle_Facts& f, Self_Localization* loc) const;

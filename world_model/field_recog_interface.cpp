@@ -154,6 +154,11 @@ Soccer_Command Field_Recog_Interface::command() const
     return world_model_ != nullptr ? world_model_->last_command() : Soccer_Command();
 }
 
+int Field_Recog_Interface::tackle_steps_left() const
+{
+    return snapshot()->self.tackle_steps_left;
+}
+
 // --- Annotations ---------------------------------------------------------------------------------
 
 void Field_Recog_Interface::set_target_teammate(int n) const { annotations_.target_teammate = n; }

@@ -72,6 +72,10 @@ public:
     virtual std::vector<Player_Reference> players(const Player_Predicate_Entity& predicate) const;
     // The command the world model last reported as sent (no command without a world model).
     virtual Soccer_Command command() const;
+    // Steps the agent still rests after its last tackle (no body command is carried out meanwhile),
+    // and whether it rests now.
+    virtual int tackle_steps_left() const;
+    bool tackle_frozen() const { return tackle_steps_left() > 0; }
 
     // Where the ball will be after t (>= 0) cycles of free rolling.
     virtual D2_Vector ball_predict_point(long t) const;

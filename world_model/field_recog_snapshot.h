@@ -90,6 +90,11 @@ struct Self_Info {
     // A turn was sent while the clock stood and no sight has come since: the body direction still
     // holds what the last sight showed, and a turn only shows in the next sight.
     bool turn_awaits_sight = false;
+
+    // Steps for which the agent still can neither move nor act after its last tackle: the tackle
+    // cycles from the step after the tackle was sent, one less at each body record (a protocol-7
+    // body sensor does not tell them). Body commands sent while it is above 0 are ignored.
+    std::int32_t tackle_steps_left = 0;
 };
 
 // The last heard message (carried and copied along; nothing reads it yet).

@@ -543,6 +543,44 @@ TEST(CoreWithServer, ATurnWaitsForTheSightWhileTheClockStands)
     }
 }
 
+// After a tackle the server ignores the body for its rest: while the belief counts steps of it left,
+// the core holds every body command (a tackle too) and sends the command's other parts.
+TEST(CoreWithServer, BodyCommandsWaitForTheTacklesRest)
+{
+    const Soccer_Command bodies[] = {Soccer_Command().dash(80), Soccer_Command().turn(Degree(40)),
+                                     Soccer_Command().kick(50, Degree(0)), Soccer_Command().tackle(100),
+                                     Soccer_Command().move(-10, 0), Soccer_Command().catch_ball(Degree(0))};
+    for (const int left : {0, 4}) {
+        for (const Soccer_Command& body : bodies) {
+            SCOPED_TRACE(body.text() + (left > 0 ? " during the rest" : " out of the rest"));
+            Practice_Server_Config config;
+            config.add_sense_body(1, 3);
+            config.add_see(1, 3, 3);
+            config.max_cycles = 4;
+            Served_Core s(config);
+            s.core.step();
+            auto* belief = new Field_Recog_Abstract::Field_Recog_Snapshot();
+            belief->self.tackle_steps_left = left;
+            s.world.belief.reset(belief);
+
+            Soccer_Command c = body;
+            c.attach_turn_neck(Degree(30));
+            s.core.send_command(c, 0);
+            std::this_thread::sleep_for(50ms);
+
+            const auto texts = s.player_texts();
+            const std::string word = body.text().substr(0, body.text().find(' ') + 1);
+            const auto sent = std::count_if(texts.begin(), texts.end(),
+                                            [&word](const std::string& t) { return t.rfind(word, 0) == 0; });
+            EXPECT_EQ(sent, left > 0 ? 0 : 1);
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.back(), "(turn_neck 30.000000000000000)\n");
+            EXPECT_EQ(s.world.count("cmd", body.kind()), left > 0 ? 0 : 1);
+            EXPECT_EQ(s.world.count("neck"), 1);
+        }
+    }
+}
+
 // A recorded real session through the stand-in: the player becomes ready at most once per cycle,
 // only with a sense_body and a see of that cycle, and in nearly every cycle that has both.
 TEST(CoreWithServer, ReplayOfARecordedSession)

@@ -136,4 +136,39 @@ TEST(RecordedSessionTransport, TruthLinesAreObservedAndReceivedOnlyWhenAskedFor)
     }
 }
 
+
+// A recorded body command is read back as the command it was sent as; other texts are none.
+TEST(SessionReplay, SentTextsReadBackAsCommands)
+{
+    const struct {
+        const char* text;
+        int kind;
+        double value;  // the power (dash, kick, tackle) or angle (turn, catch)
+    } cases[] = {
+        {"(tackle 100.000000000000000)\n", Tackle_Command, 100.0},
+        {"(tackle 37.5)", Tackle_Command, 37.5},
+        {"(dash 80)", Dash_Command, 80.0},
+        {"(kick 50 -30)", Kick_Command, 50.0},
+        {"(catch 45)", Catch_Ball_Command, 45.0},
+        {"(tackle)", No_Command, 0.0},
+        {"(init Team (version 7.08))", No_Command, 0.0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Soccer_Command> parsed = parse_sent_command(c.text);
+        if (c.kind == No_Command) {
+            EXPECT_FALSE(parsed) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.text;
+        ASSERT_EQ(parsed->kind(), c.kind) << c.text;
+        switch (c.kind) {
+        case Tackle_Command: EXPECT_DOUBLE_EQ(parsed->tackle_power(), c.value); break;
+        case Dash_Command: EXPECT_DOUBLE_EQ(parsed->dash_power(), c.value); break;
+        case Kick_Command: EXPECT_DOUBLE_EQ(parsed->kick_power(), c.value); break;
+        case Catch_Ball_Command: EXPECT_DOUBLE_EQ(parsed->catch_direction().degree(), c.value); break;
+        default: break;
+        }
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // Without noise the figures are exact; with noise a stated margin holds over several seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "actions/skill_scene.h"
 #include "actions/skills/interception.h"
 #include "actions/skills/reception.h"
+#include "world_model/tackle_model.h"
 #include "session_log/session_log.h"
 #include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/play_mode.h"
@@ -89,7 +91,7 @@ struct Field_Run {
     }
     static bool is_body(const std::string& text)
     {
-        for (const char* word : {"(move ", "(dash ", "(turn ", "(kick ", "(catch "}) {
+        for (const char* word : {"(move ", "(dash ", "(turn ", "(kick ", "(catch ", "(tackle "}) {
             if (text.rfind(word, 0) == 0) {
                 return true;
             }
@@ -214,6 +216,7 @@ class DrillLookAround : public Drill_Test {};
 class DrillReceive : public Drill_Test {};
 class DrillRecoverStamina : public Drill_Test {};
 class DrillScan : public Drill_Test {};
+class DrillTackle : public Drill_Test {};
 
 }  // namespace
 
@@ -495,3 +498,142 @@ TEST_F(DrillRecoverStamina, NeverDashesForwardAndEndsAtTheThreshold)
     }
 }
 
+
+// --- tackle ----------------------------------------------------------------------------------------------
+
+namespace {
+
+// The cycles in which the player sent a tackle.
+std::vector<int> tackle_cycles(const Field_Run& run)
+{
+    std::vector<int> out;
+    for (const Sent& s : run.body_commands()) {
+        if (s.text.rfind("(tackle ", 0) == 0) {
+            out.push_back(s.cycle);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Without noise a reaching tackle pushes the ball by 100 x 0.027 = 2.7 along the body (the ball
+// straight ahead); the field's next state shows it 2.7 further, its velocity 2.7 x 0.94 = 2.538 at
+// 0 degrees (plus what it had). The field draws whether a tackle reaches the ball even without noise:
+// the balls lie close, so that a miss is rare (chance 1 - 0.3^6 = 0.99927 at 0.6 m). The scenes:
+// the ball at rest 0.6 m ahead; a slowly rolling ball 0.5 m ahead; the ball 0.6 m ahead at the feet
+// of an opponent who could kick it, facing it (no charge), laid before the kick-off so that the
+// opponent is on the field before play starts. Then the player rests: no body command in the cycles after the tackle's, standing
+// where it was, and it goes for the ball from the 10th on (see the rest below).
+TEST_F(DrillTackle, BallGoesAlongTheBodyAndThePlayerRests)
+{
+    const struct {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> field_options;
+        std::vector<std::vector<std::string>> others;
+    } cases[] = {
+        {"resting ball", "time 10\nmode play_on\nball 0.6 0\n" + player_line(xy(0, 0), 0.0), {"--no-noise"}, {}},
+        {"rolling ball", "time 10\nmode play_on\nball 0.5 0 0.05 0\n" + player_line(xy(0, 0), 0.0), {"--no-noise"}, {}},
+        {"ball at an opponent's feet",
+         "time 10\nmode before_kick_off\nreferee 10 play_on\nball 0.5 0\n" + player_line(xy(-0.1, 0), 0.0) +
+             "player r 1 0.6 0.7 -120\n",
+         {"--no-noise", "--kick-off-wait", "10"}, {{"stand"}}},
+    };
+    for (const auto& c : cases) {
+        const Field_Run run = run_on_field(c.scene, {"tackle", "30", "0", "0.9"}, 150, c.field_options, true, c.others);
+        ASSERT_EQ(run.drill_status, 0) << c.what << run.drill_out << run.drill_err;
+        const std::vector<int> tackles = tackle_cycles(run);
+        ASSERT_EQ(tackles.size(), 1u) << c.what << run.drill_out << run.drill_err;
+        const int t = tackles.front();
+        ASSERT_TRUE(run.truth.count(t) && run.truth.count(t + 1) && run.truth.count(t + 10)) << c.what;
+        const Full_State_Info& before = run.truth.at(t);
+        const Full_State_Info& after = run.truth.at(t + 1);
+        if (!c.others.empty()) {
+            ASSERT_TRUE(before.opponents[0].known) << c.what;
+            EXPECT_LE(before.opponents[0].position.distance(before.ball_position), 1.085) << c.what;
+        }
+        // The chance the player tackled with.
+        const double p = tackle_success_probability(run.self(t).position, run.self(t).body_direction,
+                                                    before.ball_position);
+        EXPECT_GE(p, 0.9) << c.what;
+        std::printf("tackle %s: cycle %d, chance %.6f, ball velocity after (%.4f, %.4f)\n", c.what, t, p,
+                    after.ball_velocity.x(), after.ball_velocity.y());
+        const D2_Vector expected_velocity = before.ball_velocity + xy(2.7, 0.0);
+        // The full state's three decimals.
+        EXPECT_NEAR(after.ball_position.x(), before.ball_position.x() + expected_velocity.x(), 0.002) << c.what;
+        EXPECT_NEAR(after.ball_velocity.x(), expected_velocity.x() * 0.94, 0.002) << c.what;
+        EXPECT_NEAR(after.ball_velocity.y(), 0.0, 0.002) << c.what;
+        // The rest: the player counts it from the cycle it decided the tackle in. A decision that
+        // reached the field a cycle late (seen on a loaded machine: the tackle went out after the
+        // next cycle's state had come) starts the field's rest a cycle after the player's count,
+        // and the first command after it is then ignored by the field; so nothing for the body from
+        // t + 1 to t + 8, the player where it stood until t + 10, and its run from t + 9 or t + 10.
+        for (const Sent& s : run.body_commands()) {
+            EXPECT_FALSE(s.cycle > t && s.cycle < t + 9) << c.what << ": " << s.text << " at cycle " << s.cycle;
+        }
+        for (int k = t + 1; k <= t + 10; ++k) {
+            EXPECT_LE(run.self(k).position.distance(run.self(t).position), 0.002) << c.what << " cycle " << k;
+        }
+        const std::vector<Sent> body = run.body_commands();
+        const auto next = std::find_if(body.begin(), body.end(), [t](const Sent& s) { return s.cycle > t; });
+        ASSERT_NE(next, body.end()) << c.what;
+        EXPECT_TRUE(next->cycle == t + 9 || next->cycle == t + 10) << c.what << ": " << next->text << " at "
+                                                                   << next->cycle << ", tackle at " << t;
+    }
+}
+
+// With noise: the body faces 30 degrees and the ball lies 0.6 m along the x axis, 30 degrees off the
+// body, so the push is 2.7 x (1 - 0.5 x 30 / 180) = 2.475 along the body, plus the kick noise (at most
+// 0.1 x (1 + 0.25 x 30 / 180) = 0.104 for the default type's kick_rand and a resting ball) and the
+// ball's movement noise (at most 0.05 x 2.58 = 0.129): the velocity after the step is 0.94 x
+// (2.475 + n) with |n| <= 0.233, at most asin(0.233 / 2.475) = 5.4 degrees off the body and between
+// 2.107 and 2.546 fast. Those are the bounds of the noise itself, not a margin.
+TEST_F(DrillTackle, NoisyTacklesGoAlongTheBody)
+{
+    for (int seed = 1; seed <= 5; ++seed) {
+        const Field_Run run = run_on_field("time 10\nmode play_on\nball 0.6 0\n" + player_line(xy(0, 0), 30.0),
+                                           {"tackle", "30", "17", "0.9"}, 150, {"--seed", std::to_string(seed)});
+        ASSERT_EQ(run.drill_status, 0) << seed << run.drill_out << run.drill_err;
+        const std::vector<int> tackles = tackle_cycles(run);
+        ASSERT_EQ(tackles.size(), 1u) << seed;
+        const int t = tackles.front();
+        ASSERT_TRUE(run.truth.count(t + 1)) << seed;
+        const D2_Vector v = run.truth.at(t + 1).ball_velocity;
+        const double off = (v.theta() - run.self(t).body_direction).normalize().degree();
+        std::printf("noisy tackle seed %d: speed %.4f, %.2f degrees off the body\n", seed, v.r(), off);
+        EXPECT_LE(std::fabs(off), 5.4 + 0.1) << seed;  // 0.1: the full state's rounding
+        EXPECT_GE(v.r(), 2.107 - 0.002) << seed;
+        EXPECT_LE(v.r(), 2.546 + 0.002) << seed;
+    }
+}
+
+// An opponent at the ball with his back to the player: a tackle would charge him, and the drill
+// never tackles (it gives up at its limit); the same for a body 90 degrees off the wanted direction.
+TEST_F(DrillTackle, NoTackleThatChargesOrPointsElsewhere)
+{
+    const struct {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> drill;
+        std::vector<std::string> field_options;
+        std::vector<std::vector<std::string>> others;
+    } cases[] = {
+        {"opponent's back",
+         "time 10\nmode before_kick_off\nreferee 10 play_on\nball 0.5 0\n" + player_line(xy(-0.5, 0), 0.0) +
+             "player r 1 1.1 0 0\n",
+         {"tackle", "30", "0", "0.5"}, {"--no-noise", "--kick-off-wait", "10"}, {{"stand"}}},
+        {"wanted direction square to the body", "time 10\nmode play_on\nball 1 0\n" + player_line(xy(0, 0), 0.0),
+         {"tackle", "1", "30", "0.5"}, {"--no-noise"}, {}},
+    };
+    for (const auto& c : cases) {
+        const Field_Run run = run_on_field(c.scene, c.drill, 60, c.field_options, true, c.others);
+        EXPECT_EQ(run.drill_status, 3) << c.what << run.drill_out << run.drill_err;
+        EXPECT_TRUE(tackle_cycles(run).empty()) << c.what << run.drill_out << run.drill_err;
+        ASSERT_FALSE(run.truth.empty()) << c.what;
+        EXPECT_GT(run.truth.rbegin()->first, 20) << c.what;  // play went on without a tackle
+        if (!c.others.empty()) {
+            EXPECT_GE(run.first_state_with_opponent, 0) << c.what;
+        }
+    }
+}

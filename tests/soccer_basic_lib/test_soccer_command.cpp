@@ -20,6 +20,9 @@ TEST(SoccerCommandText, EveryKind)
         {Soccer_Command().kick(80, Degree(-45)), "(kick 80.000000000000000 -45.000000000000000)\n"},
         {Soccer_Command().turn(Degree(30)), "(turn 30.000000000000000)\n"},
         {Soccer_Command().catch_ball(Degree(90)), "(catch 90.000000000000000)\n"},
+        // A protocol-7 tackle carries its power only, and no foul flag.
+        {Soccer_Command().tackle(100), "(tackle 100.000000000000000)\n"},
+        {Soccer_Command().tackle(37.5), "(tackle 37.500000000000000)\n"},
         {Soccer_Command().turn_neck(Degree(-90)), "(turn_neck -90.000000000000000)\n"},
         {Soccer_Command().change_view(Narrow, Low), "(change_view narrow low)\n"},
         {Soccer_Command().change_view(Wide, High), "(change_view wide high)\n"},
@@ -90,6 +93,25 @@ TEST(SoccerCommandAttach, IdleKeepsFieldsAndParts)
     EXPECT_TRUE(c.say_part());
     c.attach(Soccer_Command().turn(Degree(5)));  // no longer a No_Command: ignored
     EXPECT_EQ(c.kind(), Idle_Command);
+}
+
+// The tackle is a body command: it takes the main place of a decision that has none, and no other
+// body command displaces it; its kind keeps its number (the kinds are appended, never reordered).
+TEST(SoccerCommandAttach, TackleIsABodyCommand)
+{
+    EXPECT_EQ(Tackle_Command, 14);
+    Soccer_Command c;
+    c.attach_turn_neck(Degree(15));
+    c.attach(Soccer_Command().tackle(80));
+    c.attach(Soccer_Command().dash(100));
+    ASSERT_EQ(c.kind(), Tackle_Command);
+    EXPECT_DOUBLE_EQ(c.tackle_power(), 80);
+    EXPECT_TRUE(c.neck_part());
+
+    Soccer_Command d = Soccer_Command::from(Soccer_Command().kick(50, Degree(0)));
+    d.attach(Soccer_Command().tackle(80));
+    EXPECT_EQ(d.kind(), Kick_Command);
+    EXPECT_EQ((Soccer_Command() + Soccer_Command().tackle(60)).kind(), Tackle_Command);
 }
 
 TEST(SoccerCommandMerge, Table)
