@@ -570,6 +570,16 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
     const double stamina = fri.self().stamina();
     Soccer_Command c;
 
+    // A tackle that takes the ball from an opponent comes before any run.
+    if (defence_) {
+        c = defence::defensive_tackle(fri);
+        if (c.kind() == Tackle_Command) {
+            dout() << " Defensive tackle" << std::endl;
+            move_q_.clear();
+            kick_condition_q_.clear();
+            return c;
+        }
+    }
     if (team_play::continue_movement(move_q_, kick_condition_q_, &c)) {
         return c;
     }

@@ -1,8 +1,10 @@
 #include "team/team_defence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "actions/skills/tackling.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "team/defence_marking.h"
 #include "team/defence_shape.h"
@@ -120,6 +122,20 @@ Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector
     const double to_point = (order.point - self).r();
     order.urgent = self.x() > order.point.x() + urgent_behind || (ball.x() < urgent_ball_x && to_point > urgent_distance);
     return order;
+}
+
+Soccer_Command defensive_tackle(const Field_Recog_Interface& fri, double min_probability)
+{
+    if (fri.play_mode().play_mode() != Play_On_Mode || !opponents_ball(fri)) {
+        return Soccer_Command();
+    }
+    const D2_Vector ball = fri.ball().coordinate();
+    const bool in_area = ball.x() < -36.0 && std::abs(ball.y()) < 20.16;
+    Tackle_Options options;
+    options.direction = (ball - our_goal()).theta();
+    options.tolerance = Degree(in_area ? 75.0 : 100.0);
+    options.min_probability = min_probability;
+    return decide_tackle(fri, options).command;
 }
 
 }  // namespace defence

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "generic_library/d2_vector.h"
+#include "soccer_basic_lib/soccer_command.h"
 
 class Field_Recog_Interface;
 
@@ -32,5 +33,14 @@ inline constexpr int opponent_accuracy = -10;
 // theirs and the formation would place the agent ahead of its line's depth for that ball: then
 // the formation point pulled back to that depth.
 Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector& formation_point);
+
+// The least chance of reaching the ball for which a defender tackles.
+inline constexpr double tackle_threshold = 0.8;
+
+// The agent's tackle this cycle, or no command: in play on, when the opponents have the ball or
+// reach it first, its chance is at least min_probability, no charging foul can be called, and its
+// body (along which a tackle pushes the ball) points away from our goal — within 100° of the way
+// from our goal to the ball, 75° inside our penalty area.
+Soccer_Command defensive_tackle(const Field_Recog_Interface& fri, double min_probability = tackle_threshold);
 
 }  // namespace defence
