@@ -91,20 +91,48 @@ int turn_cycles(const Chaser& c, const D2_Vector& to)
     return cosine >= cos_no_turn ? 0 : (cosine >= cos_one_turn ? 1 : 2);
 }
 
-int reach_cycle(const Ball_Path& path, const Chaser& c, int limit)
+namespace {
+
+// The ball's position after each cycle 0..horizon of a path, worked out once for all chasers.
+struct Path_Points {
+    std::array<double, horizon + 1> x{};
+    std::array<double, horizon + 1> y{};
+    explicit Path_Points(const Ball_Path& path)
+    {
+        const double decay = SServer_Param::ball_decay();
+        double bx = path.start.x();
+        double by = path.start.y();
+        double vx = path.velocity.x();
+        double vy = path.velocity.y();
+        x[0] = bx;
+        y[0] = by;
+        for (int n = 1; n <= horizon; ++n) {
+            if (n > path.delay) {
+                bx += vx;
+                by += vy;
+                vx *= decay;
+                vy *= decay;
+            }
+            x[n] = bx;
+            y[n] = by;
+        }
+    }
+};
+
+int reach_cycle(const Path_Points& p, const Chaser& c, int limit)
 {
     limit = std::min(limit, horizon);
-    const double decay = SServer_Param::ball_decay();
-    const double speed = c.velocity.r();
-    D2_Vector ball = path.start;
-    D2_Vector v = path.velocity;
+    const double cx = c.at.x();
+    const double cy = c.at.y();
+    const double vx = c.velocity.x();
+    const double vy = c.velocity.y();
+    const double speed = std::sqrt(vx * vx + vy * vy);
+    const double fx = c.facing.x();
+    const double fy = c.facing.y();
     for (int n = 1; n <= limit; ++n) {
-        if (n > path.delay) {
-            ball = ball + v;
-            v = v * decay;
-        }
-        const D2_Vector to = ball - c.at;
-        const double dist = to.r();
+        const double dx = p.x[n] - cx;
+        const double dy = p.y[n] - cy;
+        const double dist = std::sqrt(dx * dx + dy * dy);
         const double need = dist - c.reach - c.sight_error;
         if (need <= 0.0) {
             return n;
@@ -114,11 +142,17 @@ int reach_cycle(const Ball_Path& path, const Chaser& c, int limit)
             continue;
         }
         double run = 0.0;
-        if (speed > 0.2 && dot(c.velocity, to) >= cos_no_turn * speed * dist) {
+        if (speed > 0.2 && vx * dx + vy * dy >= cos_no_turn * speed * dist) {
             // Already running that way: no turn, and the speed he has carries on.
             run = c.run_moving[k];
         } else {
-            const int t = c.turns_free ? 0 : turn_cycles(c, to);
+            int t = 1;
+            if (c.turns_free) {
+                t = 0;
+            } else if (c.facing_known) {
+                const double cosine = dist > 1.0e-6 ? (fx * dx + fy * dy) / dist : 1.0;
+                t = cosine >= cos_no_turn ? 0 : (cosine >= cos_one_turn ? 1 : 2);
+            }
             run = k > t ? c.run_rest[k - t] : 0.0;
         }
         if (need <= run) {
@@ -126,6 +160,13 @@ int reach_cycle(const Ball_Path& path, const Chaser& c, int limit)
         }
     }
     return -1;
+}
+
+}  // namespace
+
+int reach_cycle(const Ball_Path& path, const Chaser& c, int limit)
+{
+    return reach_cycle(Path_Points(path), c, limit);
 }
 
 int Verdict::lead() const
@@ -139,7 +180,8 @@ int Verdict::lead() const
 Verdict judge(const Ball_Path& path, const Chaser& receiver, const std::vector<Chaser>& opponents, const Settings& s)
 {
     Verdict v;
-    v.receiver = reach_cycle(path, receiver);
+    const Path_Points points(path);
+    v.receiver = reach_cycle(points, receiver, horizon);
     if (v.receiver < 0) {
         return v;
     }
@@ -149,7 +191,7 @@ Verdict judge(const Ball_Path& path, const Chaser& receiver, const std::vector<C
     // Opponents are looked for a few cycles past the receiver, enough to value the lead.
     int limit = std::min(horizon, v.receiver + std::max(s.margin, 6));
     for (const Chaser& o : opponents) {
-        const int n = reach_cycle(path, o, limit);
+        const int n = reach_cycle(points, o, limit);
         if (n >= 0) {
             v.opponent = n;
             limit = n - 1;
@@ -175,21 +217,23 @@ Shot_Verdict judge_shot(const Ball_Path& path, const std::vector<Chaser>& oppone
     Shot_Verdict v;
     const double line = SServer_Param::pitch_half_length();
     const double post = SServer_Param::goal_half_width();
-    D2_Vector before = path.start;
+    const Path_Points points(path);
     for (int n = 1; n <= horizon; ++n) {
-        const D2_Vector b = path.at(n);
-        if (b.x() >= line) {
-            const double dx = b.x() - before.x();
-            const double y = dx > 1.0e-9 ? before.y() + (b.y() - before.y()) * (line - before.x()) / dx : b.y();
+        const double bx = points.x[n];
+        const double by = points.y[n];
+        const double ax = points.x[n - 1];
+        const double ay = points.y[n - 1];
+        if (bx >= line) {
+            const double dx = bx - ax;
+            const double y = dx > 1.0e-9 ? ay + (by - ay) * (line - ax) / dx : by;
             if (std::fabs(y) < post) {
                 v.goal_cycle = n;
             }
             break;
         }
-        if (n > path.delay + 1 && b.distance(before) < 0.05) {
+        if (n > path.delay + 1 && std::hypot(bx - ax, by - ay) < 0.05) {
             break;  // the ball has stopped short
         }
-        before = b;
     }
     if (v.goal_cycle < 0) {
         return v;
@@ -200,7 +244,7 @@ Shot_Verdict judge_shot(const Ball_Path& path, const std::vector<Chaser>& oppone
         if (limit < 1) {
             break;
         }
-        const int n = reach_cycle(path, o, limit);
+        const int n = reach_cycle(points, o, limit);
         if (n >= 0) {
             v.opponent = n;
             limit = n - 1;
@@ -260,7 +304,9 @@ std::optional<Chaser> teammate_chaser(const Field_Recog_Interface& fri, int n)
     return make_chaser(at, velocity, body_degree, body, body.kickable_distance(), 0.0, 1);
 }
 
-Kick_Plan kick_plan(const Field_Recog_Interface& fri, const D2_Vector& aim)
+namespace {
+
+Kick_Plan kick_plan(const Field_Recog_Interface& fri, const D2_Vector& aim, bool hurry)
 {
     Kick_Plan k;
     k.aim = aim;
@@ -268,7 +314,6 @@ Kick_Plan kick_plan(const Field_Recog_Interface& fri, const D2_Vector& aim)
     const Angle direction = (aim - ball).theta();
     const Hard_Kick_Plan plan = plan_hard_kick(fri.self().body(), Kick_Situation::current(fri), direction);
     const double along = dot(plan.velocity, polar(1.0, direction));
-    const bool hurry = nearest_other_player_to_ball(fri) < Act_Hard_Kick_To::hurry_distance;
     if (hurry || (plan.single && along >= 2.0)) {
         k.path = Ball_Path{ball, plan.velocity, 0};
         return k;
@@ -283,6 +328,16 @@ Kick_Plan kick_plan(const Field_Recog_Interface& fri, const D2_Vector& aim)
     k.two_step = true;
     return k;
 }
+
+// The full-power kick goes at once, unprepared, with another player this close to the ball.
+bool hurried(const Field_Recog_Interface& fri)
+{
+    return nearest_other_player_to_ball(fri) < Act_Hard_Kick_To::hurry_distance;
+}
+
+}  // namespace
+
+Kick_Plan kick_plan(const Field_Recog_Interface& fri, const D2_Vector& aim) { return kick_plan(fri, aim, hurried(fri)); }
 
 double pass_value(const D2_Vector& ball, const D2_Vector& receive_point, int lead)
 {
@@ -303,6 +358,7 @@ std::optional<Pass_Option> best_pass(const Field_Recog_Interface& fri, const Set
 {
     const D2_Vector ball = fri.ball().coordinate();
     const std::vector<Chaser> opponents = opponent_chasers(fri, s);
+    const bool hurry = hurried(fri);
     std::optional<Pass_Option> best;
     for (int n = 1; n <= MAX_PLAYER; ++n) {
         const std::optional<Chaser> mate = teammate_chaser(fri, n);
@@ -320,7 +376,7 @@ std::optional<Pass_Option> best_pass(const Field_Recog_Interface& fri, const Set
             }
             Pass_Option o;
             o.receiver = n;
-            o.kick = kick_plan(fri, aim);
+            o.kick = kick_plan(fri, aim, hurry);
             o.verdict = judge(o.kick.path, *mate, opponents, s);
             if (!o.verdict.safe || !receiver_point_ok(fri, o.verdict.receive_point)) {
                 continue;
@@ -341,12 +397,13 @@ std::optional<Pass_Option> judge_kick_to(const Field_Recog_Interface& fri, const
     o.kick = kick_plan(fri, aim);
     std::optional<Chaser> first;
     int first_cycle = horizon + 1;
+    const Path_Points points(o.kick.path);
     for (int n = 1; n <= MAX_PLAYER; ++n) {
         const std::optional<Chaser> mate = teammate_chaser(fri, n);
         if (!mate || fri.in_offside_area(mate->at)) {
             continue;
         }
-        const int c = reach_cycle(o.kick.path, *mate, first_cycle - 1);
+        const int c = reach_cycle(points, *mate, first_cycle - 1);
         if (c >= 0 && c < first_cycle) {
             first_cycle = c;
             first = mate;
@@ -372,12 +429,13 @@ std::optional<Shot_Option> best_shot(const Field_Recog_Interface& fri, const Set
     }
     const std::vector<Chaser> opponents = opponent_chasers(fri, s);
     const double inner = SServer_Param::goal_half_width() - 0.7;
+    const bool hurry = hurried(fri);
     std::optional<Shot_Option> best;
     constexpr int points = 7;
     for (int i = 0; i < points; ++i) {
         const double y = -inner + 2.0 * inner * i / (points - 1);
         Shot_Option o;
-        o.kick = kick_plan(fri, xy(SServer_Param::pitch_half_length(), y));
+        o.kick = kick_plan(fri, xy(SServer_Param::pitch_half_length(), y), hurry);
         o.verdict = judge_shot(o.kick.path, opponents);
         if (!o.verdict.scores) {
             continue;
@@ -397,13 +455,14 @@ D2_Vector clearance_point(const Field_Recog_Interface& fri, const Settings& s)
     const std::vector<Chaser> opponents = opponent_chasers(fri, s);
     D2_Vector best = xy(std::min(ball.x() + 30.0, 40.0), 30.0 * side);
     int best_cycle = -1;
+    const bool hurry = hurried(fri);
     for (const double ahead : {20.0, 28.0, 36.0}) {
         for (const double wide : {22.0, 28.0, 32.0}) {
             const D2_Vector aim = xy(std::min(ball.x() + ahead, 45.0), wide * side);
-            const Kick_Plan k = kick_plan(fri, aim);
+            const Path_Points points(kick_plan(fri, aim, hurry).path);
             int first = horizon + 1;
             for (const Chaser& o : opponents) {
-                const int n = reach_cycle(k.path, o, first - 1);
+                const int n = reach_cycle(points, o, first - 1);
                 if (n >= 0) {
                     first = n;
                 }
