@@ -479,22 +479,31 @@ bool Act_Mirl_Mf::default_kick(const D2_Vector& q, bool put, Soccer_Command* out
 bool Act_Mirl_Mf::no_pass(Soccer_Command* out)
 {
     const Field_Recog_Interface& fri = world();
-    if (const std::optional<pass_safety::Pass_Option> o = pass_safety::best_pass(fri, safety_)) {
+    const D2_Vector ball = fri.ball().coordinate();
+    const double third = SServer_Param::pitch_half_length() / 3.0;
+    const bool own_third = ball.x() < -third;
+    // A pass back keeps the ball but gives up the ground: none at all in our third, a short way
+    // elsewhere.
+    const double least_x = ball.x() - (own_third ? 0.0 : 8.0);
+    const auto not_back = [least_x](int, const D2_Vector& at) { return at.x() >= least_x; };
+    if (const std::optional<pass_safety::Pass_Option> o = pass_safety::best_pass(fri, safety_, not_back)) {
         return play_pass(*o, out);
     }
-    const D2_Vector ball = fri.ball().coordinate();
-    const double our_third = -SServer_Param::pitch_half_length() * 2.0 / 3.0 + SServer_Param::pitch_half_length() / 3.0;
-    if (ball.x() < our_third) {
+    const auto clear = [&]() {
         const D2_Vector q = pass_safety::clearance_point(fri, safety_);
         dout() << "No Pass: Clear " << q << std::endl;
         fri.set_target_point(q);
         return kick(new Act_Hard_Kick_To(fri, q), out);
+    };
+    if (own_third) {
+        return clear();
     }
     if (const std::optional<D2_Vector> free = pass_safety::free_dribble_point(fri)) {
         dout() << "No Pass: Dribble " << *free << std::endl;
         fri.set_target_point(*free);
         return kick(new Act_My_Dribble(fri, *free, 1.0, 3), out);
     }
+    // Hemmed in: the ball is kept from the opponents.
     dout() << "No Pass: Keep" << std::endl;
     return keep_ball(out);
 }

@@ -96,8 +96,9 @@ private:
     // The default kick towards q (a put that brings the ball to rest there when `put`); with the
     // pass safety on, played only when a team-mate gets to it first, else no_pass.
     bool default_kick(const D2_Vector& q, bool put, Soccer_Command* out);
-    // No pass in the plan arrives: the best safe pass anywhere; else in our third the clearance up
-    // the touch line; else a dribble into free space; else the ball kept from the opponents.
+    // No pass in the plan arrives: the best safe pass that does not go back (none back in our
+    // third, at most 8 m elsewhere); else in our third the clearance up the touch line; else a
+    // dribble into free space; else the ball kept from the opponents.
     bool no_pass(Soccer_Command* out);
 
     Condition_Queue kick_condition_q_;

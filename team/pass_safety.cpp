@@ -493,7 +493,7 @@ std::optional<D2_Vector> free_dribble_point(const Field_Recog_Interface& fri, do
         if (room < least_room) {
             continue;
         }
-        const double score = std::min(room, 15.0) + 3.0 * std::cos(degree * Math_Extention::PI / 180.0);
+        const double score = std::min(room, 8.0) + 4.0 * std::cos(degree * Math_Extention::PI / 180.0);
         if (score > best_score) {
             best_score = score;
             best = self + polar(10.0, Degree(degree));
