@@ -53,6 +53,9 @@ public:
     virtual bool ignore_player_types() const { return ignore_player_types_; }
     // The team behaviour plays without its defence (shape, marking, blocking), for comparisons.
     virtual bool no_defence() const { return no_defence_; }
+    // The team behaviour plays every pass, shot and clearance without judging whether it arrives
+    // (no pass safety), for comparisons.
+    virtual bool no_safe_pass() const { return no_safe_pass_; }
 
     void usage(std::ostream& out) const override;
 
@@ -74,4 +77,5 @@ private:
     bool debug_suppressed_ = true;
     bool ignore_player_types_ = false;
     bool no_defence_ = false;
+    bool no_safe_pass_ = false;
 };

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "team/pass_cource_table.h"
+#include "team/pass_safety.h"
 #include "team/team_predicates.h"
 #include "world_model/field_recog_interface.h"
 #include "world_model/world_scene.h"
@@ -106,6 +107,25 @@ void BM_PassSpace_OpenMidfield(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PassSpace_OpenMidfield)->Unit(benchmark::kMicrosecond);
+
+// The pass safety's searches of one cycle: the best safe pass over every team-mate, the best shot
+// (out of range in these scenes but for the attack's agent), the clearance and the free dribble.
+void pass_safety_cycle(benchmark::State& state, const Field_Recog_Interface& fri)
+{
+    const pass_safety::Settings settings;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pass_safety::best_pass(fri, settings));
+        benchmark::DoNotOptimize(pass_safety::best_shot(fri, settings, 60.0));
+        benchmark::DoNotOptimize(pass_safety::clearance_point(fri, settings));
+        benchmark::DoNotOptimize(pass_safety::free_dribble_point(fri));
+    }
+}
+
+void BM_PassSafety_OpenMidfield(benchmark::State& state) { pass_safety_cycle(state, open_midfield()); }
+BENCHMARK(BM_PassSafety_OpenMidfield)->Unit(benchmark::kMicrosecond);
+
+void BM_PassSafety_Attack(benchmark::State& state) { pass_safety_cycle(state, attack()); }
+BENCHMARK(BM_PassSafety_Attack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

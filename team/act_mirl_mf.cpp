@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 
 #include "actions/skills/interception.h"
@@ -22,6 +23,8 @@
 #include "soccer_basic_lib/sserver_param.h"
 #include "team/act_my_dribble.h"
 #include "team/pass_cource_table.h"
+#include "team/pass_geometry.h"
+#include "team/pass_safety.h"
 #include "team/stamina_budget.h"
 #include "team/team_defence.h"
 #include "team/team_play_steps.h"
@@ -34,6 +37,9 @@ using team_play::turn_30;
 using team_play::use;
 
 D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
+
+// The value (pass_safety::pass_value) from which a free player passes rather than dribbles.
+constexpr double free_pass_value = 15.0;
 
 // The default facing tolerance of the turning skills.
 const Degree face_tolerance(1.5);
@@ -319,7 +325,18 @@ bool Act_Mirl_Mf::kick(const ref_count_ptr<Soccer_Action>& a, Soccer_Command* ou
 
 bool Act_Mirl_Mf::pass_in_region(int mode, bool ahead, Soccer_Command* out)
 {
-    return team_play::pass_in_region(world(), pass_ratio_check_, kick_condition_q_, mode, ahead, out);
+    const Field_Recog_Interface& fri = world();
+    if (!safe_pass_) {
+        return team_play::pass_in_region(fri, pass_ratio_check_, kick_condition_q_, mode, ahead, out);
+    }
+    // The safe pass of most value to a team-mate in the region (further up than the ball with
+    // `ahead`).
+    const double ball_x = fri.ball().coordinate().x();
+    const auto in_region = [&fri, mode, ahead, ball_x](int, const D2_Vector& at) {
+        return region_filter(fri, mode, at) && (!ahead || at.x() > ball_x);
+    };
+    const std::optional<pass_safety::Pass_Option> o = pass_safety::best_pass(fri, safety_, in_region);
+    return o && play_pass(*o, out);
 }
 
 bool Act_Mirl_Mf::keep_ball(Soccer_Command* out)
@@ -341,6 +358,15 @@ bool Act_Mirl_Mf::through_pass(Soccer_Command* out)
         return false;
     }
     const D2_Vector q = through_pass_.kick_point(fri);
+    if (safe_pass_) {
+        const std::optional<pass_safety::Pass_Option> o = pass_safety::judge_kick_to(fri, q, safety_);
+        if (!o) {
+            dout() << "Through Pass not safe" << std::endl;
+            return false;
+        }
+        fri.set_comment("Through Pass");
+        return play_pass(*o, out);
+    }
     kick_condition_q_.push(new Act_Hard_Kick_To(fri, q));
     if (!kick_condition_q_.not_empty()) {
         return false;
@@ -361,6 +387,15 @@ bool Act_Mirl_Mf::space_pass(Soccer_Command* out)
     dout() << "Pass_Space Start!" << std::endl;
     pass_space_.set_mode(0);
     const D2_Vector q = pass_space_.kick_point(fri);
+    if (safe_pass_) {
+        const std::optional<pass_safety::Pass_Option> o = pass_safety::judge_kick_to(fri, q, safety_);
+        if (!o) {
+            dout() << "Pass Space not safe" << std::endl;
+            return false;
+        }
+        fri.set_comment("Space Pass Angle");
+        return play_pass(*o, out);
+    }
     kick_condition_q_.push(new Act_Single_Hard_Kick_To(fri, q));
     if (!kick_condition_q_.not_empty()) {
         return false;
@@ -396,6 +431,83 @@ bool Act_Mirl_Mf::start_dribble(Command_Queue& q, const D2_Vector& target, bool 
     return true;
 }
 
+bool Act_Mirl_Mf::safe_shot(Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    const std::optional<pass_safety::Shot_Option> shot = pass_safety::best_shot(fri, safety_);
+    if (!shot) {
+        return false;
+    }
+    dout() << "Safe Shoot " << shot->kick.aim << std::endl;
+    fri.set_target_point(shot->kick.aim);
+    if (shot->kick.two_step) {
+        return kick(new Act_Hard_Kick_To(fri, shot->kick.aim), out);
+    }
+    return kick(new Act_Single_Hard_Kick_To(fri, shot->kick.aim), out);
+}
+
+bool Act_Mirl_Mf::play_pass(const pass_safety::Pass_Option& o, Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    dout() << "Safe Pass to " << o.receiver << " at " << o.kick.aim << " received at cycle " << o.verdict.receiver
+           << ", lead " << o.verdict.lead() << std::endl;
+    if (o.receiver > 0) {
+        fri.set_target_teammate(o.receiver);
+    }
+    fri.set_target_point(o.kick.aim);
+    if (o.kick.two_step) {
+        return kick(new Act_Hard_Kick_To(fri, o.kick.aim), out);
+    }
+    return kick(new Act_Single_Hard_Kick_To(fri, o.kick.aim), out);
+}
+
+bool Act_Mirl_Mf::default_kick(const D2_Vector& q, bool put, Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    if (!safe_pass_) {
+        if (put) {
+            return kick(new Act_Single_Put_To(fri, q), out);
+        }
+        return kick(new Act_Hard_Kick_To(fri, q), out);
+    }
+    if (const std::optional<pass_safety::Pass_Option> o = pass_safety::judge_kick_to(fri, q, safety_)) {
+        return play_pass(*o, out);
+    }
+    return no_pass(out);
+}
+
+bool Act_Mirl_Mf::no_pass(Soccer_Command* out)
+{
+    const Field_Recog_Interface& fri = world();
+    const D2_Vector ball = fri.ball().coordinate();
+    const double third = SServer_Param::pitch_half_length() / 3.0;
+    const bool own_third = ball.x() < -third;
+    // A pass back keeps the ball but gives up the ground: none at all in our third, a short way
+    // elsewhere.
+    const double least_x = ball.x() - (own_third ? 0.0 : 8.0);
+    const auto not_back = [least_x](int, const D2_Vector& at) { return at.x() >= least_x; };
+    if (const std::optional<pass_safety::Pass_Option> o = pass_safety::best_pass(fri, safety_, not_back)) {
+        return play_pass(*o, out);
+    }
+    const auto clear = [&]() {
+        const D2_Vector q = pass_safety::clearance_point(fri, safety_);
+        dout() << "No Pass: Clear " << q << std::endl;
+        fri.set_target_point(q);
+        return kick(new Act_Hard_Kick_To(fri, q), out);
+    };
+    if (own_third) {
+        return clear();
+    }
+    if (const std::optional<D2_Vector> free = pass_safety::free_dribble_point(fri)) {
+        dout() << "No Pass: Dribble " << *free << std::endl;
+        fri.set_target_point(*free);
+        return kick(new Act_My_Dribble(fri, *free, 1.0, 3), out);
+    }
+    // Hemmed in: the ball is kept from the opponents.
+    dout() << "No Pass: Keep" << std::endl;
+    return keep_ball(out);
+}
+
 bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Command* out)
 {
     const Field_Recog_Interface& fri = world();
@@ -408,9 +520,24 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
            << "Score " << ours << " " << theirs << std::endl;
     const double m = ours - theirs > 3 ? 5.0 : 0.0;
     const D2_Vector goal = xy(SServer_Param::pitch_half_length(), 0.0);
+    // The table's first pass, played only when it arrives.
+    auto table_pass = [&](Conservative_Pass_Cource_Table& t) {
+        const int r = t.choice(fri).second;
+        const auto only = [r](int n, const D2_Vector&) { return n == r; };
+        const std::optional<pass_safety::Pass_Option> o = pass_safety::best_pass(fri, safety_, only);
+        return o && play_pass(*o, out);
+    };
     auto chain_shot = [&]() {
         if (table.chain_end(fri).first != Pass_Cource_Table::Shoot) {
             return false;
+        }
+        if (safe_pass_) {
+            // The chain ends in a shot: ours now when it beats the goalkeeper, else the chain's
+            // first pass when it arrives.
+            if (table.choice(fri).first == Pass_Cource_Table::Shoot) {
+                return safe_shot(out);
+            }
+            return table.choice(fri).first == Pass_Cource_Table::Pass && table_pass(table);
         }
         dout() << "Tambour Pass Module Shoot!!" << std::endl;
         return kick(table.make_action(fri), out);
@@ -423,7 +550,10 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
     const double d = (goal - self).r();
     const bool in_zone = (d < m + 20.0 && std::fabs(self.y()) < 12.0) ||
                          (d < m + 25.0 && std::fabs(self.x()) <= 40.0 && std::fabs(self.y()) >= 12.0);
-    if (in_zone) {
+    if (safe_pass_ && safe_shot(out)) {
+        return true;
+    }
+    if (in_zone && !safe_pass_) {
         dout() << "Shoot ----- " << std::endl;
         if (shoot_free_angle(fri, -20).degree() > 15.0 && kick(new Act_Select_Shoot(fri), out)) {
             return true;
@@ -474,31 +604,35 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
         dout() << " MF Not Safe Dribble and Pass " << std::endl;
         if (self.x() < -30.0 && std::fabs(self.y()) < 15.0) {
             return pass_in_region(7, true, out) || pass_in_region(3, true, out) ||
-                   kick(new Act_Hard_Kick_To(fri, xy(35.0, 30.0 * sy)), out);
+                   default_kick(xy(35.0, 30.0 * sy), false, out);
         }
         if (self.x() < -20.0) {
             return pass_in_region(3, false, out) || pass_in_region(7, false, out) || through_pass(out) ||
-                   kick(new Act_Hard_Kick_To(fri, xy(35.0, 30.0 * sy)), out);
+                   default_kick(xy(35.0, 30.0 * sy), false, out);
         }
         const bool z = fri.opponent_team().line_x() < 15.0 && ball.x() > -15.0 && ball.x() < 10.0;
         if (z) {
             if (through_pass(out)) {
                 return true;
             }
-            return kick(new Act_Single_Put_To(fri, xy(40.0, coin_odd() ? 30.0 : -30.0)), out);
+            return default_kick(xy(40.0, coin_odd() ? 30.0 : -30.0), true, out);
         }
         if (self.x() < 15.0) {
             if (table.chain_end(fri).first == Pass_Cource_Table::Shoot) {
                 dout() << "Tambour Pass Module Shoot!!" << std::endl;
-                if (table.choice(fri).first != Pass_Cource_Table::Shoot &&
-                    kick(table.make_action(fri), out)) {
+                if (safe_pass_) {
+                    if (table.choice(fri).first == Pass_Cource_Table::Pass && table_pass(table)) {
+                        return true;
+                    }
+                } else if (table.choice(fri).first != Pass_Cource_Table::Shoot &&
+                           kick(table.make_action(fri), out)) {
                     return true;
                 }
             }
             if (pass_in_region(3, false, out)) {
                 return true;
             }
-            if (fri.self().stamina() < 2000.0 && keep_ball(out)) {
+            if (!safe_pass_ && fri.self().stamina() < 2000.0 && keep_ball(out)) {
                 return true;
             }
             if (pass_in_region(7, false, out) || pass_in_region(2, false, out)) {
@@ -506,7 +640,7 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
             }
             const D2_Vector q = xy(36.0, coin_odd() ? -20.0 : 20.0);
             dout() << "Default Kick kick_condition_q.push True!" << std::endl;
-            return kick(new Act_Single_Put_To(fri, q), out);
+            return default_kick(q, true, out);
         }
         if (std::fabs(self.y()) > 20.0) {
             if (self.x() > 37.0) {
@@ -517,7 +651,7 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
             }
             const D2_Vector q = xy(35.5, ty);
             dout() << "Centering Point " << q << std::endl;
-            return kick(new Act_Hard_Kick_To(fri, q), out);
+            return default_kick(q, false, out);
         }
         if (std::fabs(self.y()) < 12.0) {
             if (self.x() > 36.0) {
@@ -528,7 +662,7 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
             }
             const D2_Vector q = xy(37.0, ty);
             dout() << "Side Default Kick " << q << std::endl;
-            return kick(new Act_Hard_Kick_To(fri, q), out);
+            return default_kick(q, false, out);
         }
         const double s = coin_odd() ? -1.0 : 1.0;
         if (pass_in_region(0, false, out)) {
@@ -537,10 +671,10 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
         const D2_Vector q = xy(48.0, 30.0 * s);
         if (self.x() > 20.0) {
             dout() << "Default Kick (Put) kick_condition_q.push True!" << std::endl;
-            return kick(new Act_Single_Put_To(fri, q), out);
+            return default_kick(q, true, out);
         }
         dout() << "Default Kick (Hard) kick_condition_q.push True!" << std::endl;
-        return kick(new Act_Hard_Kick_To(fri, q), out);
+        return default_kick(q, false, out);
     }
 
     // No opponent close.
@@ -551,6 +685,13 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
     if (self.x() > -20.0 && space_pass(out)) {
         return true;
     }
+    if (safe_pass_) {
+        // Free: a safe pass that gains clearly more than the dribble would.
+        const std::optional<pass_safety::Pass_Option> o = pass_safety::best_pass(fri, safety_);
+        if (o && o->value >= free_pass_value && play_pass(*o, out)) {
+            return true;
+        }
+    }
     if (self.x() < 40.0) {
         return start_dribble(safe_dribble_q_, xy(42.0, my_base_position_.y()), false, out);
     }
@@ -559,6 +700,9 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
     }
     // Already at the dribble's end near the goal: shoot rather than leave the ball lying there.
     dout() << "Shoot at the dribble's end" << std::endl;
+    if (safe_pass_) {
+        return safe_shot(out) || no_pass(out);
+    }
     return kick(new Act_Select_Shoot(fri), out) || keep_ball(out);
 }
 

@@ -9,6 +9,7 @@
 #include "actions/soccer_action.h"
 #include "generic_library/d2_vector.h"
 #include "team/mirl_formation.h"
+#include "team/pass_safety.h"
 #include "team/set_play_taker.h"
 #include "team/team_predicates.h"
 #include "world_model/s_time.h"
@@ -55,6 +56,13 @@ public:
     void set_defence(bool on) { defence_ = on; }
     bool defence() const { return defence_; }
 
+    // Passes only when they arrive, the ball kept or cleared when none does, shots only past the
+    // goalkeeper and defenders (pass_safety); on by default.
+    void set_safe_pass(bool on) { safe_pass_ = on; }
+    bool safe_pass() const { return safe_pass_; }
+    const pass_safety::Settings& safety() const { return safety_; }
+    void set_safety(const pass_safety::Settings& s) { safety_ = s; }
+
     bool through_pass_time() const { return through_pass_time_; }
     void set_through_pass_time(bool t) { through_pass_time_ = t; }
 
@@ -81,6 +89,17 @@ private:
     bool through_pass(Soccer_Command* out);
     bool space_pass(Soccer_Command* out);
     bool start_dribble(Command_Queue& q, const D2_Vector& target, bool annotate, Soccer_Command* out);
+    // With the pass safety on: the shot that beats the goalkeeper and the defenders.
+    bool safe_shot(Soccer_Command* out);
+    // The judged kick of a pass option.
+    bool play_pass(const pass_safety::Pass_Option& o, Soccer_Command* out);
+    // The default kick towards q (a put that brings the ball to rest there when `put`); with the
+    // pass safety on, played only when a team-mate gets to it first, else no_pass.
+    bool default_kick(const D2_Vector& q, bool put, Soccer_Command* out);
+    // No pass in the plan arrives: the best safe pass that does not go back (none back in our
+    // third, at most 8 m elsewhere); else in our third the clearance up the touch line; else a
+    // dribble into free space; else the ball kept from the opponents.
+    bool no_pass(Soccer_Command* out);
 
     Condition_Queue kick_condition_q_;
     Command_Queue search_q_;
@@ -101,6 +120,8 @@ private:
     S_Time center_check_time_{-1, 0};
     bool through_pass_time_ = false;
     bool defence_ = true;
+    bool safe_pass_ = true;
+    pass_safety::Settings safety_;
     Command_Queue neck_q_;
     Set_Play_Taker taker_;
 };

@@ -135,6 +135,32 @@ TEST(SoccerOptions, NoDefence)
     }
 }
 
+// --no-safe-pass, likewise a bare switch; off by default, independent of --no-defence.
+TEST(SoccerOptions, NoSafePass)
+{
+    const struct {
+        std::vector<std::string> words;
+        bool ok;
+        bool off;
+        bool no_defence;
+    } cases[] = {
+        {{}, true, false, false},
+        {{"--no-safe-pass"}, true, true, false},
+        {{"-R", "OH", "--no-safe-pass", "--no-defence"}, true, true, true},
+        {{"--no-defence"}, true, false, true},
+        {{"--no-safe-pass=1"}, false, false, false},
+        {{"--no-safe"}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        Soccer_Option_Analyser o;
+        EXPECT_EQ(analyse(o, c.words).ok, c.ok) << ::testing::PrintToString(c.words);
+        if (c.ok) {
+            EXPECT_EQ(o.no_safe_pass(), c.off) << ::testing::PrintToString(c.words);
+            EXPECT_EQ(o.no_defence(), c.no_defence) << ::testing::PrintToString(c.words);
+        }
+    }
+}
+
 TEST(SoccerOptions, DebugSwitchInvertsPerOccurrence)
 {
     const struct {
@@ -281,7 +307,8 @@ TEST(SoccerOptions, UsageText)
               "  -T, --true-view\n"
               "  -D, --debug\n"
               "      --ignore-player-types\n"
-              "      --no-defence\n");
+              "      --no-defence\n"
+              "      --no-safe-pass\n");
 }
 
 TEST(RoleIndex, TableAndFallback)

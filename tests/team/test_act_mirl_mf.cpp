@@ -176,6 +176,58 @@ TEST(ActMirlMf, PressedDeepAndCentralItClearsUpfield)
     }
 }
 
+// The same pressed holder with the pass safety: a team-mate free up the wing gets the ball; with
+// nobody to pass to, the clearance goes up the touch line on the ball's side; without the pass
+// safety the default kick is played with no judgement.
+TEST(ActMirlMf, PressedDeepItPassesWhatArrivesElseClearsUpItsTouchLine)
+{
+    const struct {
+        bool safe;
+        bool mate;
+        const char* line;  // the start of the debug line the decision leaves, "" for none
+    } rows[] = {
+        {true, true, "Safe Pass to 10 "},
+        {true, false, "No Pass: Clear "},
+        {false, false, ""},
+    };
+    // Today's server's kick power rate: a full-power kick leaves at up to 2.7.
+    const double saved_rate = SServer_Param::kick_power_rate();
+    SServer_Param::set_server_param(0.027, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
+    for (const auto& r : rows) {
+        for (const double y : {5.0, -5.0}) {
+            SCOPED_TRACE(std::string(r.line) + " y " + std::to_string(y));
+            Skill_Scene s;
+            s.self_at(xy(-35, y), 0.0);
+            s.ball_at(xy(-34.5, y));
+            // Near enough to press, too far to reach a pass up the wing (2.5 m away he would
+            // tackle it as it leaves).
+            s.opponent_at(9, xy(-30, y), 180.0);
+            if (r.mate) {
+                s.teammate_at(10, xy(-22, 4 * y), xy(0, 0), 0);
+            }
+            Act_Mirl_Mf player(s.fri, role_mf);
+            player.set_safe_pass(r.safe);
+            Debug_Capture debug;
+            const Soccer_Command c = player.get_command();
+            EXPECT_EQ(c.kind(), Kick_Command) << describe(c);
+            const std::string text = debug.text();
+            if (*r.line != 0) {
+                EXPECT_NE(text.find(std::string("\n") + r.line), std::string::npos) << text;
+            } else {
+                EXPECT_EQ(text.find("Safe Pass"), std::string::npos);
+                EXPECT_EQ(text.find("No Pass"), std::string::npos);
+            }
+            if (r.safe) {
+                // Either way the ball goes up the field on its own side, never across our goal.
+                ASSERT_TRUE(s.fri.annotated_point);
+                EXPECT_GT(s.fri.last_target_point.x(), -30.0);
+                EXPECT_GT(s.fri.last_target_point.y() * y, 0.0);
+            }
+        }
+    }
+    SServer_Param::set_server_param(saved_rate, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
+}
+
 TEST(ActMirlMf, WithoutTheBallTheFirstOfTheTeamGoesForItOthersTakeTheirPoint)
 {
     {
