@@ -24,9 +24,9 @@
 # third, set-play faults, fouls, yellow and red cards, goalkeeper catches, the lowest stamina
 # capacity left at the end of each half, and the defence: goal-side field players, field players
 # in the own penalty area, pressure on the ball, tackles; team Left's figure first), then the
-# summary. A match that did not finish (a
-# server or team that failed, a side with fewer than P players in the game log, a game log that
-# ends short of C cycles) is named and counted apart, never in the means. Each match's game log
+# summary. A match that did not finish (a server or team that failed, a side with fewer than P
+# players in the game log, a game log that ends short of C cycles, a player that gave up on a
+# silent server) is named and counted apart, never in the means. Each match's game log
 # (and the real server's text log), report and the teams' logs stay in DIR/match-k (default
 # logs/evaluate-DATE/). Ctrl-C stops every match and leaves no process behind.
 #   e.g. scripts/evaluate.sh --server ~/.cache/soccer-peers/rcssserver/build/rcssserver \
@@ -276,6 +276,14 @@ one_match() {
       st=$?
       [ "$st" -eq 0 ] || problems+=("team ${launcher_names[$i]}: a player failed (${launcher_files[$i]})")
     fi
+  done
+  # A player that heard nothing from the server for its 5 s gave up ("No Server Response"): the
+  # rest of the match was played without it, whatever the game log shows.
+  local side lost
+  for side in left right; do
+    [ -d "$base/$side" ] || continue
+    lost=$(grep -l -x "No Server Response" "$base/$side"/*.out 2>/dev/null | wc -l)
+    [ "$lost" -eq 0 ] || problems+=("team in $side/: $lost player(s) gave up on a silent server (No Server Response)")
   done
   stop_match
   trap - INT TERM HUP

@@ -15,6 +15,7 @@
 #include "team/goalie_loose_ball.h"
 #include "team/goalie_positioning.h"
 #include "team/goalie_save.h"
+#include "team/pass_safety.h"
 #include "team/team_play_steps.h"
 #include "team/team_predicates.h"
 #include "world_model/field_recog_interface.h"
@@ -302,6 +303,27 @@ bool Act_Mirl_Gk::clear(Soccer_Command* out, bool one_kick)
 {
     const Field_Recog_Interface& fri = world();
     const D2_Vector self = fri.self().coordinate();
+    if (!one_kick) {
+        // In play the ball at the goalkeeper's feet goes to a team-mate only by a pass that
+        // arrives, else up the touch line in one kick: a kick prepared over several cycles at the
+        // edge of the area is a gift to the forward closing in.
+        const pass_safety::Settings settings;
+        const D2_Vector ball = fri.ball().coordinate();
+        const auto forward = [&ball](int, const D2_Vector& at) { return at.x() >= ball.x(); };
+        if (const auto pass = pass_safety::best_pass(fri, settings, forward)) {
+            fri.set_target_teammate(pass->receiver);
+            fri.set_target_point(pass->kick.aim);
+            if (pass->kick.two_step) {
+                return push_and_use(kick_q_, new Act_Hard_Kick_To(fri, pass->kick.aim), out);
+            }
+            *out = Act_Single_Hard_Kick_To(fri, pass->kick.aim).command();
+            return is_body(*out);
+        }
+        const D2_Vector q = pass_safety::clearance_point(fri, settings);
+        fri.set_target_point(q);
+        *out = Act_Single_Hard_Kick_To(fri, q).command();
+        return is_body(*out);
+    }
     Pass_Ratio_Check check(3);
     const int n = check.target(fri);
     D2_Vector target = goalie::wing_target(self);

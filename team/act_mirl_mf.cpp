@@ -764,9 +764,12 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
     const bool mate_sooner = t != -1 && t + 1 < s && (ball.x() >= -32.0 || t + 3 < s);
     // Over its budget, the agent also leaves a ball outside our end to a team-mate a cycle sooner.
     const bool mate_goes = budget < 1.0 && t != -1 && t < s && ball.x() >= -25.0;
+    // The blocker leaves the ball to the team-mate who presses it and stands in its way to goal.
+    const defence::Order order = defence_ ? defence::order_for(fri, role_, p) : defence::Order();
+    const bool blocks = order.task == defence::Task::Block && t != -1 && t <= s;
     if (taker_.taker()) {
         dout() << "Set play taken: hands off the ball" << std::endl;
-    } else if (mate_sooner || mate_goes) {
+    } else if (mate_sooner || mate_goes || blocks) {
         dout() << "self_access_step: " << s << std::endl
                << "teammate_access_step: " << t << std::endl
                << "opponent_access_step: " << o << std::endl
@@ -801,7 +804,6 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
 
     // Positioning: the defence's point while the ball is in our half, else the formation's.
     dout() << " ------------- Not Get Ball !!! ----------------- " << std::endl;
-    const defence::Order order = defence_ ? defence::order_for(fri, role_, p) : defence::Order();
     if (order.task != defence::Task::None) {
         // An urgent run is slowed less than the positioning by an overspent budget.
         const double power =

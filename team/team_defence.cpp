@@ -49,6 +49,32 @@ bool defending_mode(Play_Mode m, bool* theirs)
     }
 }
 
+// The uniform number of our field player nearest to the ball: the agent at its own place, the
+// team-mates where they were seen lately (ties to the lower number); 0 when none is known.
+int nearest_to_ball(const Field_Recog_Interface& fri, const D2_Vector& ball)
+{
+    int best = 0;
+    double best_d = 1e9;
+    auto consider = [&](int n, const D2_Vector& at) {
+        const double d = (at - ball).r();
+        if (d < best_d - 1e-9 || (d < best_d + 1e-9 && n < best)) {
+            best = n;
+            best_d = d;
+        }
+    };
+    if (!fri.self().is_goalie()) {
+        consider(fri.self().player_number(), fri.self().coordinate());
+    }
+    for (const Player_Reference& p : fri.players(Teammate_Except_Self_Predicate())) {
+        const Located_Vector at = p.coordinate();
+        const int n = p.player_number();
+        if (n >= 2 && at.known() && at.accuracy >= opponent_accuracy) {
+            consider(n, at);
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector& formation_point)
@@ -92,13 +118,15 @@ Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector
         return order;
     }
     const int me = fri.self().player_number();
+    const int presser = nearest_to_ball(fri, ball);
 
     // Every team-mate of the back and middle lines still on the field, at his shape point.
     std::vector<Defender> defenders;
     int my_index = -1;
     for (int n = 1; n <= 11; ++n) {
         const int role = n == me ? self_role : launch_role_of_number(n);
-        if (role < 0 || line_of_role(role) == Line::Front || fri.our_team().sent_off(n)) {
+        // The one of ours nearest the ball goes at it; the others share the defence.
+        if (role < 0 || line_of_role(role) == Line::Front || fri.our_team().sent_off(n) || (n == presser && n != me)) {
             continue;
         }
         if (n == me) {
@@ -120,7 +148,8 @@ Order order_for(const Field_Recog_Interface& fri, int self_role, const D2_Vector
     // Running flat out costs capacity that a defender needs for the whole half: only a run back
     // goal-side of the point, or a long run with the ball near our goal, cannot wait.
     const double to_point = (order.point - self).r();
-    order.urgent = self.x() > order.point.x() + urgent_behind || (ball.x() < urgent_ball_x && to_point > urgent_distance);
+    order.urgent = self.x() > order.point.x() + urgent_behind || (ball.x() < urgent_ball_x && to_point > urgent_distance) ||
+                   (order.task == Task::Block && ball.x() < urgent_ball_x && to_point > 1.0);
     return order;
 }
 

@@ -17,7 +17,7 @@ struct Order {
     D2_Vector point;
     // The run cannot wait: the agent stands on the wrong side of its point (further from our goal
     // than it by more than urgent_behind), or the ball is near our goal (x below urgent_ball_x) and
-    // the point more than urgent_distance away.
+    // the point more than urgent_distance away, or the agent blocks that ball and is a metre off its point.
     bool urgent = false;
 };
 
@@ -28,6 +28,8 @@ inline constexpr double urgent_distance = 3.0;
 // Opponents older than this (cycles since seen) are not marked.
 inline constexpr int opponent_accuracy = -10;
 
+// The team-mate nearest the ball presses it and is left out of the shape, the marking and the
+// block (each player works out who that is from what it sees).
 // The agent's order in play on and the opponents' kick-ins, free kicks and corner kicks: None
 // in any other mode and for a front role. With the ball in their half, only while the ball is
 // theirs and the formation would place the agent ahead of its line's depth for that ball: then

@@ -1,0 +1,93 @@
+// The defence on the practice field, with noise: four of our attackers (team Right, the team
+// behaviour) break down our left wing with the ball, against our goalkeeper and our back and middle
+// lines (team Left, numbers 2-7 in the launch roles) caught high up the field. With the defence the
+// lines run back goal-side and fill the penalty area; without it (--no-defence) they hold their
+// formation lanes. Each attack runs until a goal, a stoppage or 120 cycles.
+// MIRL_DEFENCE_SCENES=N plays N seeds of each instead of the few here and prints the figures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "match_report/match_report.h"
+#include "session_log/session_log.h"
+#include "support/practice_field.h"
+
+namespace {
+
+constexpr int step_ms = 40;
+
+const char* const wing_attack =
+    "time 0\nmode free_kick_r\nreferee 1 play_on\n"
+    "ball -36 22\n"
+    "player l 1 -50 0 0\n"
+    "player l 2 -28 -10 180\nplayer l 3 -28 0 180\nplayer l 4 -28 10 180\n"
+    "player l 5 -18 -15 180\nplayer l 6 -18 0 180\nplayer l 7 -18 15 180\n"
+    "player r 1 -35.5 22 180\nplayer r 2 -38 8 180\nplayer r 3 -32 -4 180\nplayer r 4 -26 14 180\n";
+
+struct Attack {
+    bool goal = false;
+    int cycles_in_area = 0;  // cycles of play with the ball in our penalty area
+    double defenders_in_area = 0.0;  // mean of our field players in it over those cycles
+};
+
+Attack play_attack(int seed, bool defence)
+{
+    Practice_Field field(wing_attack, {"--seed", std::to_string(seed), "--kick-off-wait", "20", "--step-ms",
+                                       std::to_string(step_ms), "--cycles", "120"});
+    EXPECT_NE(field.port(), 0);
+    const char* roles[] = {"-DH", "DH", "+DH", "-MF", "MF", "+MF"};
+    std::vector<std::string> keeper{"-t", "Mirl", "-g"};
+    if (!defence) {
+        keeper.push_back("--no-defence");
+    }
+    field.team_player(keeper);
+    for (const char* r : roles) {
+        std::vector<std::string> args{"-t", "Mirl", "-R", r};
+        if (!defence) {
+            args.push_back("--no-defence");
+        }
+        field.team_player(args);
+    }
+    for (const char* r : {"-OH", "+OH", "-OSMF", "+OSMF"}) {
+        field.team_player({"-t", "Other", "-R", r});
+    }
+    EXPECT_TRUE(field.finish(90000));
+
+    const Match_Report report = make_match_report(Session_Log::read_file(field.record_path(), true));
+    Attack a;
+    a.goal = report.teams[1].score > 0;
+    a.cycles_in_area = report.defence[0].penalty_area_cycles;
+    a.defenders_in_area = report.defence[0].in_penalty_area;
+    return a;
+}
+
+TEST(DefenceScenes, WingAttackFindsThePenaltyAreaDefended)
+{
+    const char* env = std::getenv("MIRL_DEFENCE_SCENES");
+    const int seeds = env != nullptr ? std::max(1, std::atoi(env)) : 2;
+    for (const bool defence : {true, false}) {
+        int goals = 0;
+        int area_cycles = 0;
+        double in_area = 0.0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            const Attack a = play_attack(seed, defence);
+            goals += a.goal ? 1 : 0;
+            area_cycles += a.cycles_in_area;
+            in_area += a.defenders_in_area * a.cycles_in_area;
+        }
+        const double mean_in_area = area_cycles > 0 ? in_area / area_cycles : 0.0;
+        std::printf("%s: %d of %d attacks scored; ball in our penalty area %d cycles, our field players in it %.2f\n",
+                    defence ? "defence" : "no defence", goals, seeds, area_cycles, mean_in_area);
+        if (defence && area_cycles > 0) {
+            // The shape puts the three backs and at least one midfielder in the area when the ball
+            // is there; they are still running in during the first cycles of the attack.
+            EXPECT_GE(mean_in_area, 3.0);
+        }
+    }
+}
+
+}  // namespace
