@@ -53,9 +53,23 @@ double positioning_depth(const D2_Vector& ball)
     return line_depth + (along - line_depth) * centrality;
 }
 
+D2_Vector goal_line_anchor(const D2_Vector& ball)
+{
+    // The bisector of the angle that the posts make at the ball meets the goal line where it
+    // divides the mouth in the ratio of the ball's distances to the posts.
+    const double half = SServer_Param::goal_half_width();
+    const D2_Vector g = goal_centre();
+    const double to_right = (ball - xy(g.x(), -half)).r();
+    const double to_left = (ball - xy(g.x(), half)).r();
+    if (to_right + to_left < 1e-9) {
+        return g;
+    }
+    return xy(g.x(), -half + 2.0 * half * to_right / (to_right + to_left));
+}
+
 D2_Vector positioning_point(const D2_Vector& ball)
 {
-    const D2_Vector g = goal_centre();
+    const D2_Vector g = goal_line_anchor(ball);
     D2_Vector rel = ball - g;
     if (rel.r() < 1e-6) {
         return kick_off_spot();
@@ -64,7 +78,11 @@ D2_Vector positioning_point(const D2_Vector& ball)
         // A ball behind the goal line: stand as for a ball on it.
         rel = xy(0.0, rel.y());
     }
-    const D2_Vector p = g + rel * (positioning_depth(ball) / rel.r());
+    D2_Vector p = g + rel * (positioning_depth(ball) / rel.r());
+    if (p.x() < front_x && rel.x() > 1e-9) {
+        // In front of the goal line, still on the line to the ball.
+        p = g + rel * ((front_x - g.x()) / rel.x());
+    }
     return xy(std::max(p.x(), front_x), std::clamp(p.y(), -post_y, post_y));
 }
 

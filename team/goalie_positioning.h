@@ -23,8 +23,11 @@ bool in_our_penalty_area(const D2_Vector& p, double margin = 0.0);
 // 40 m or more away or 70° or more off the goal's axis; growing to 5 m for a ball 20 m out on the
 // axis; for a nearer ball at most 35 % of its distance (never under 1.5 m).
 double positioning_depth(const D2_Vector& ball);
-// The point at that depth on the line from the goal centre to the ball, in front of the goal line
-// (x >= -51.5) and within the posts (|y| <= 6).
+// Where the bisector of the angle that the posts make at the ball meets our goal line: the goal
+// centre for a ball on the axis, nearer the near post for a ball to the side.
+D2_Vector goal_line_anchor(const D2_Vector& ball);
+// The point at that depth on the line from the anchor to the ball — in the middle of the angle
+// that a shot has — in front of the goal line (x >= -51.5) and within the posts (|y| <= 6).
 D2_Vector positioning_point(const D2_Vector& ball);
 
 // The neck turn for the body command: the ball while it is in our half (and whenever it moves

@@ -1,6 +1,7 @@
-// The defence on the practice field, with noise: four of our attackers (team Right, the team
-// behaviour) break down our left wing with the ball, against our goalkeeper and our back and middle
-// lines (team Left, numbers 2-7 in the launch roles) caught high up the field. With the defence the
+// The defence on the practice field, with noise: five of our attackers (team Right, the team
+// behaviour with its older, bolder shooting) break down our left wing with the ball, against our
+// goalkeeper, our back line and one midfielder (team Left, numbers 2-5 in the launch roles) caught
+// high up the field. With the defence the
 // lines run back goal-side and fill the penalty area; without it (--no-defence) they hold their
 // formation lanes. Each attack runs until a goal, a stoppage or 120 cycles.
 // MIRL_DEFENCE_SCENES=N plays N seeds of each instead of the few here and prints the figures.
@@ -24,9 +25,9 @@ const char* const wing_attack =
     "time 0\nmode free_kick_r\nreferee 1 play_on\n"
     "ball -36 22\n"
     "player l 1 -50 0 0\n"
-    "player l 2 -28 -10 180\nplayer l 3 -28 0 180\nplayer l 4 -28 10 180\n"
-    "player l 5 -18 -15 180\nplayer l 6 -18 0 180\nplayer l 7 -18 15 180\n"
-    "player r 1 -35.5 22 180\nplayer r 2 -38 8 180\nplayer r 3 -32 -4 180\nplayer r 4 -26 14 180\n";
+    "player l 2 -30 -10 180\nplayer l 3 -30 0 180\nplayer l 4 -30 10 180\nplayer l 5 -20 -15 180\n"
+    "player r 1 -35.5 22 180\nplayer r 2 -40 8 180\nplayer r 3 -36 -4 180\nplayer r 4 -28 14 180\n"
+    "player r 5 -44 18 180\n";
 
 struct Attack {
     bool goal = false;
@@ -39,7 +40,7 @@ Attack play_attack(int seed, bool defence)
     Practice_Field field(wing_attack, {"--seed", std::to_string(seed), "--kick-off-wait", "20", "--step-ms",
                                        std::to_string(step_ms), "--cycles", "120"});
     EXPECT_NE(field.port(), 0);
-    const char* roles[] = {"-DH", "DH", "+DH", "-MF", "MF", "+MF"};
+    const char* roles[] = {"-DH", "DH", "+DH", "-MF"};
     std::vector<std::string> keeper{"-t", "Mirl", "-g"};
     if (!defence) {
         keeper.push_back("--no-defence");
@@ -52,8 +53,8 @@ Attack play_attack(int seed, bool defence)
         }
         field.team_player(args);
     }
-    for (const char* r : {"-OH", "+OH", "-OSMF", "+OSMF"}) {
-        field.team_player({"-t", "Other", "-R", r});
+    for (const char* r : {"-OH", "+OH", "OH", "-OSMF", "+OSMF"}) {
+        field.team_player({"-t", "Other", "-R", r, "--no-safe-pass"});
     }
     EXPECT_TRUE(field.finish(90000));
 
@@ -83,9 +84,9 @@ TEST(DefenceScenes, WingAttackFindsThePenaltyAreaDefended)
         std::printf("%s: %d of %d attacks scored; ball in our penalty area %d cycles, our field players in it %.2f\n",
                     defence ? "defence" : "no defence", goals, seeds, area_cycles, mean_in_area);
         if (defence && area_cycles > 0) {
-            // The shape puts the three backs and at least one midfielder in the area when the ball
-            // is there; they are still running in during the first cycles of the attack.
-            EXPECT_GE(mean_in_area, 3.0);
+            // The shape puts the three backs and the midfielder in the area when the ball is
+            // there; they are still running in during the first cycles of the attack.
+            EXPECT_GE(mean_in_area, 2.5);
         }
     }
 }

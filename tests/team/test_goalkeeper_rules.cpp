@@ -53,19 +53,45 @@ TEST(GoaliePositioning, DepthFollowsTheBallsDistanceAndAngle)
     }
 }
 
-TEST(GoaliePositioning, PointLiesOnTheLineToTheBallInFrontOfTheGoal)
+// The goalkeeper stands in the middle of the angle that a shot has: on the bisector of the angle
+// the posts make at the ball, at the depth from its anchor on the goal line.
+TEST(GoaliePositioning, PointLiesOnTheBisectorOfThePostsAngle)
 {
     const D2_Vector p = goalie::positioning_point(xy(-32.5, 0.0));
     EXPECT_NEAR(p.x(), -47.5, 1e-9);
     EXPECT_NEAR(p.y(), 0.0, 1e-9);
-    // 20 m out, 50° off the axis: 3.25 m along the line to the ball.
-    const D2_Vector q = goalie::positioning_point(from_goal(20.0, 50.0));
-    EXPECT_NEAR(q.x(), -52.5 + 3.25 * std::cos(50.0 * M_PI / 180.0), 1e-9);
-    EXPECT_NEAR(q.y(), 3.25 * std::sin(50.0 * M_PI / 180.0), 1e-9);
-    // A ball on the goal line beside the goal: in front of the line, inside the posts.
+
+    const D2_Vector near_post = xy(-52.5, -7.01);
+    const D2_Vector far_post = xy(-52.5, 7.01);
+    struct Row {
+        D2_Vector ball;
+        double anchor_y;  // by the bisector theorem, worked by hand
+    };
+    const Row rows[] = {
+        {from_goal(20.0, -50.0), -1.7849},
+        {xy(-48.0, -14.0), -3.0988},  // the goal's side, close in: nearer the near post
+        {xy(-40.0, -25.0), -1.5519},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.ball.x() << " " << r.ball.y());
+        const D2_Vector a = goalie::goal_line_anchor(r.ball);
+        EXPECT_NEAR(a.x(), -52.5, 1e-9);
+        EXPECT_NEAR(a.y(), r.anchor_y, 1e-4);
+        const D2_Vector q = goalie::positioning_point(r.ball);
+        // Equal angles to the two posts, as seen from the ball.
+        const double to_near = std::fabs(((near_post - r.ball).theta() - (q - r.ball).theta()).normalize().degree());
+        const double to_far = std::fabs(((far_post - r.ball).theta() - (q - r.ball).theta()).normalize().degree());
+        EXPECT_NEAR(to_near, to_far, 1e-6);
+        // At the depth, or further out to stand in front of the goal line.
+        EXPECT_GE((q - a).r(), goalie::positioning_depth(r.ball) - 1e-9);
+        EXPECT_GE(q.x(), -51.5 - 1e-9);
+    }
+    // A ball on the goal line beside the goal: in front of the line, inside the posts, towards the
+    // ball's side.
     const D2_Vector w = goalie::positioning_point(xy(-52.5, -30.0));
     EXPECT_NEAR(w.x(), -51.5, 1e-9);
-    EXPECT_NEAR(w.y(), -1.5, 1e-9);
+    EXPECT_LT(w.y(), -1.5);
+    EXPECT_GE(w.y(), -6.0);
     const D2_Vector s = goalie::kick_off_spot();
     EXPECT_NEAR(s.x(), -51.0, 1e-9);
     EXPECT_TRUE(goalie::in_our_penalty_area(s));
