@@ -96,6 +96,7 @@ Soccer_Option_Analyser::Soccer_Option_Analyser(const std::string& server_host, i
     add_option('D', "--debug", Descripter_Ptr(new Soccer_Debug_Option_Descripter(&debug_suppressed_)));
     add_flag_on_option("--ignore-player-types", &ignore_player_types_);
     add_flag_on_option("--no-defence", &no_defence_);
+    add_float_option("--tackle-threshold", &tackle_threshold_);
     add_flag_on_option("--no-safe-pass", &no_safe_pass_);
 }
 
@@ -122,5 +123,6 @@ void Soccer_Option_Analyser::usage(std::ostream& out) const
         << "  -D, --debug" << std::endl
         << "      --ignore-player-types" << std::endl
         << "      --no-defence" << std::endl
+        << "      --tackle-threshold P" << std::endl
         << "      --no-safe-pass" << std::endl;
 }

@@ -53,6 +53,8 @@ public:
     virtual bool ignore_player_types() const { return ignore_player_types_; }
     // The team behaviour plays without its defence (shape, marking, blocking), for comparisons.
     virtual bool no_defence() const { return no_defence_; }
+    // The least chance of reaching the ball for which a defender tackles (0.8 unless given).
+    virtual double tackle_threshold() const { return tackle_threshold_; }
     // The team behaviour plays every pass, shot and clearance without judging whether it arrives
     // (no pass safety), for comparisons.
     virtual bool no_safe_pass() const { return no_safe_pass_; }
@@ -77,5 +79,6 @@ private:
     bool debug_suppressed_ = true;
     bool ignore_player_types_ = false;
     bool no_defence_ = false;
+    double tackle_threshold_ = 0.8;
     bool no_safe_pass_ = false;
 };

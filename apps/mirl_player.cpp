@@ -50,6 +50,7 @@ int main(int argc, char** argv)
             const int role = role_index(options.role(), std::cerr);
             auto* team_play = new Act_Mirl_Mf(fri, role);
             team_play->set_defence(!options.no_defence());
+            team_play->set_tackle_threshold(options.tackle_threshold());
             team_play->set_safe_pass(!options.no_safe_pass());
             environment.set_action(ref_count_ptr<Soccer_Action>(team_play));
         }

@@ -716,7 +716,7 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
 
     // A tackle that takes the ball from an opponent comes before any run.
     if (defence_) {
-        c = defence::defensive_tackle(fri);
+        c = defence::defensive_tackle(fri, tackle_threshold_);
         if (c.kind() == Tackle_Command) {
             dout() << " Defensive tackle" << std::endl;
             move_q_.clear();

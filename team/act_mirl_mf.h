@@ -11,6 +11,7 @@
 #include "team/mirl_formation.h"
 #include "team/pass_safety.h"
 #include "team/set_play_taker.h"
+#include "team/team_defence.h"
 #include "team/team_predicates.h"
 #include "world_model/s_time.h"
 
@@ -55,6 +56,8 @@ public:
     // The team's defence (shape, marking, blocking) while the ball is in our half; on by default.
     void set_defence(bool on) { defence_ = on; }
     bool defence() const { return defence_; }
+    // The least chance of reaching the ball for which the defence tackles.
+    void set_tackle_threshold(double p) { tackle_threshold_ = p; }
 
     // Passes only when they arrive, the ball kept or cleared when none does, shots only past the
     // goalkeeper and defenders (pass_safety); on by default.
@@ -120,6 +123,7 @@ private:
     S_Time center_check_time_{-1, 0};
     bool through_pass_time_ = false;
     bool defence_ = true;
+    double tackle_threshold_ = defence::tackle_threshold;
     bool safe_pass_ = true;
     pass_safety::Settings safety_;
     Command_Queue neck_q_;

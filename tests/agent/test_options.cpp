@@ -308,6 +308,7 @@ TEST(SoccerOptions, UsageText)
               "  -D, --debug\n"
               "      --ignore-player-types\n"
               "      --no-defence\n"
+              "      --tackle-threshold P\n"
               "      --no-safe-pass\n");
 }
 
