@@ -1,8 +1,8 @@
-// The goalkeeper's place and gaze: the point between the ball and the centre of our goal where
-// it stands (near the goal line for a far or wide ball, further out for a ball coming through the
-// middle), the spot in goal before kick-off, our penalty area, and the neck turn that keeps the
-// ball in sight and glances at the opponents near our box. Coordinates in our own frame (our goal
-// at x = -52.5).
+// The goalkeeper's place and gaze: the point between the ball and our goal where it stands, on
+// the bisector of the angle the posts make at the ball (near the goal line for a far or wide
+// ball, further out for a ball coming through the middle), the spot in goal before kick-off, our
+// penalty area, and the neck turn that keeps the ball in sight and glances at the opponents near
+// our box. Coordinates in our own frame (our goal at x = -52.5).
 #pragma once
 
 #include "generic_library/d2_vector.h"
