@@ -139,8 +139,12 @@ void keep_in_own_half(Field_State& s, Field_Random& random)
 {
     for (Field_Player& p : s.players) {
         if (p.playing() && p.pos.x * attack_sign(p.side) > 0.0) {
-            p.pos = {-attack_sign(p.side) * random.uniform(1.0, PITCH_HALF_LENGTH - 1.0),
-                     random.uniform(-PITCH_HALF_WIDTH + 1.0, PITCH_HALF_WIDTH - 1.0)};
+            // A point of his own half drawn in his team's frame, so that the same draws put a
+            // player of either side on the same spot of his half.
+            const double sign = attack_sign(p.side);
+            const double x = -random.uniform(1.0, PITCH_HALF_LENGTH - 1.0);
+            const double y = random.uniform(-PITCH_HALF_WIDTH + 1.0, PITCH_HALF_WIDTH - 1.0);
+            p.pos = {sign * x, sign * y};
             p.vel = {};
         }
     }
