@@ -506,7 +506,11 @@ void check_ball_out(Field_State& s)
         return;
     }
     if (std::fabs(b.y) > out_y) {
-        const Field_Side toucher = touch_side(s, Field_Side::Right);
+        // Nobody touched the ball since the last kick-off or drop ball: the kick-in goes to the
+        // side whose half it left (on the half-way line: the left side at the top touch line, the
+        // right side at the bottom one), so that neither side is favoured.
+        const bool in_left_half = b.x < 0.0 || (b.x == 0.0 && b.y < 0.0);
+        const Field_Side toucher = touch_side(s, in_left_half ? Field_Side::Right : Field_Side::Left);
         place_ball(s, {std::clamp(b.x, -PITCH_HALF_LENGTH, PITCH_HALF_LENGTH), b.y < 0.0 ? -PITCH_HALF_WIDTH : PITCH_HALF_WIDTH});
         change_mode(s, {Mode_Kind::Kick_In, other_side(toucher)});
         clear_offside_marks(s);

@@ -250,6 +250,7 @@ struct Drill {
     std::vector<std::vector<Command>> cycles;  // then steps without commands up to `steps`
     int steps;
     const char* expected_words;  // the referee's words of the drill (as the original hears them)
+    Field_Vector ball_vel{};
 };
 
 // What a field shows after a step, in the original's terms: the mirror's positions turned back,
@@ -286,6 +287,7 @@ Drill_Run run(const Drill& d, bool mirror)
     }
     const std::string mode = mirror ? mirrored_word(d.mode) : d.mode;
     Test_Field f(count[0], count[1], mode, mirror ? turned(d.ball) : d.ball);
+    f.state().ball.vel = mirror ? turned(d.ball_vel) : d.ball_vel;
     for (const Placement& p : d.players) {
         Field_Player& player = mirror ? f.state().players[player_slot(other_side(p.side), p.number)]
                                       : f.state().players[player_slot(p.side, p.number)];
@@ -348,6 +350,11 @@ TEST(FieldSymmetry, MirroredDrillsGiveMirroredPlay)
         {"ball over the touch line", "play_on", {10.6, 30.0},
          {{L, 1, {-50.0, 0.0}}, {L, 2, {10.0, 30.0}, 80.0}, {R, 1, {50.0, 0.0}, 180.0}},
          {{{L, 2, "(kick 60 0)"}}}, 12, "kick_in_r"},
+        // Nobody touched the ball since the scene began: the kick-in is the other side's in the mirror.
+        {"untouched ball over the touch line", "play_on", {-10.0, 33.0},
+         {{L, 1, {-50.0, 0.0}}, {R, 1, {50.0, 0.0}, 180.0}}, {}, 3, "kick_in_l", {0.5, 1.5}},
+        {"untouched ball over the touch line at the half-way line", "play_on", {0.0, -33.0},
+         {{L, 1, {-50.0, 0.0}}, {R, 1, {50.0, 0.0}, 180.0}}, {}, 3, "kick_in_l", {0.0, -1.5}},
         {"ball over the goal line wide of the goal", "play_on", {40.6, 20.0},
          {{L, 1, {-50.0, 0.0}}, {L, 2, {40.0, 20.0}, 10.0}, {R, 1, {50.0, -5.0}, 180.0}},
          {{{L, 2, "(kick 100 0)"}}}, 14, "goal_kick_r"},
