@@ -664,6 +664,17 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
         r.kicks.push_back(k);
     }
 
+    // Tussles: cycles in which players of both sides touched the ball. The record lists a cycle's
+    // touches side by side, not in the order they came, so none of them is the last one: after a
+    // tussle the ball is nobody's until the next touch, and no pass starts or ends in one (taking
+    // the record's order would give every tussle to the right side).
+    std::set<int> tussles;
+    for (std::size_t i = 0; i + 1 < touches.size(); ++i) {
+        if (touches[i].cycle == touches[i + 1].cycle && touches[i].side != touches[i + 1].side) {
+            tussles.insert(touches[i].cycle);
+        }
+    }
+
     // Passes: a kick (not a shot) that carries the ball some way to another player's touch, with
     // no stoppage between; shorter ones are dribbles and tussles for the ball.
     const auto stoppage_between = [&r](int from, int to) {
@@ -679,7 +690,8 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
         const Touch& a = touches[i];
         const Touch& b = touches[i + 1];
         if (a.kick < 0 || r.kicks[static_cast<std::size_t>(a.kick)].shot || (a.side == b.side && a.number == b.number) ||
-            std::hypot(b.ball.x - a.ball.x, b.ball.y - a.ball.y) < REPORT_SHORTEST_PASS || stoppage_between(a.cycle, b.cycle)) {
+            std::hypot(b.ball.x - a.ball.x, b.ball.y - a.ball.y) < REPORT_SHORTEST_PASS || stoppage_between(a.cycle, b.cycle) ||
+            tussles.count(a.cycle) > 0 || tussles.count(b.cycle) > 0) {
             continue;
         }
         Report_Team& team = r.teams[static_cast<std::size_t>(a.side)];
@@ -762,7 +774,8 @@ Match_Report analyse_match(const Match_Record& rec, const std::map<std::string, 
         int last_side = -1;
         for (const Truth_Cycle& c : truth) {
             while (next_touch < touches.size() && touches[next_touch].cycle < c.time) {
-                last_side = touches[next_touch++].side;
+                const Touch& t = touches[next_touch++];
+                last_side = tussles.count(t.cycle) > 0 ? -1 : t.side;
             }
             if (c.mode != "play_on") {
                 continue;

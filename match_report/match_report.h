@@ -75,6 +75,8 @@ struct Report_Team {
     int shots = 0;
     // A pass: a kick that is not a shot and carries the ball at least REPORT_SHORTEST_PASS to
     // the next touch, without a stoppage between; completed when a team-mate touches it next.
+    // A tussle (a cycle in which players of both sides touched the ball) neither starts nor ends
+    // a pass, and for possession the ball is nobody's after it until the next touch.
     int passes_completed = 0;
     int passes_intercepted = 0;  // passes of this team that an opponent played next
     int offsides = 0;            // offside calls against this team

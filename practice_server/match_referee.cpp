@@ -139,8 +139,12 @@ void keep_in_own_half(Field_State& s, Field_Random& random)
 {
     for (Field_Player& p : s.players) {
         if (p.playing() && p.pos.x * attack_sign(p.side) > 0.0) {
-            p.pos = {-attack_sign(p.side) * random.uniform(1.0, PITCH_HALF_LENGTH - 1.0),
-                     random.uniform(-PITCH_HALF_WIDTH + 1.0, PITCH_HALF_WIDTH - 1.0)};
+            // A point of his own half drawn in his team's frame, so that the same draws put a
+            // player of either side on the same spot of his half.
+            const double sign = attack_sign(p.side);
+            const double x = -random.uniform(1.0, PITCH_HALF_LENGTH - 1.0);
+            const double y = random.uniform(-PITCH_HALF_WIDTH + 1.0, PITCH_HALF_WIDTH - 1.0);
+            p.pos = {sign * x, sign * y};
             p.vel = {};
         }
     }
@@ -502,7 +506,11 @@ void check_ball_out(Field_State& s)
         return;
     }
     if (std::fabs(b.y) > out_y) {
-        const Field_Side toucher = touch_side(s, Field_Side::Right);
+        // Nobody touched the ball since the last kick-off or drop ball: the kick-in goes to the
+        // side whose half it left (on the half-way line: the left side at the top touch line, the
+        // right side at the bottom one), so that neither side is favoured.
+        const bool in_left_half = b.x < 0.0 || (b.x == 0.0 && b.y < 0.0);
+        const Field_Side toucher = touch_side(s, in_left_half ? Field_Side::Right : Field_Side::Left);
         place_ball(s, {std::clamp(b.x, -PITCH_HALF_LENGTH, PITCH_HALF_LENGTH), b.y < 0.0 ? -PITCH_HALF_WIDTH : PITCH_HALF_WIDTH});
         change_mode(s, {Mode_Kind::Kick_In, other_side(toucher)});
         clear_offside_marks(s);

@@ -211,7 +211,8 @@ TEST(EvaluateScript, FiguresOfOneMatch)
 }
 
 // The figures of the report that mirl_report writes of a real game log: the script reads the
-// report's own tables (our team "Ours" on the left, 0 - 25 against "Them").
+// report's own tables (our team "Ours" on the left, 0 - 25 against "Them"; passes and possession
+// without the tussles, the cycles in which both sides touched the ball).
 TEST(EvaluateScript, FiguresOfARealReport)
 {
     const std::string dir = ::testing::TempDir() + "mirl_evaluate_real_report_" + std::to_string(::getpid());
@@ -224,7 +225,7 @@ TEST(EvaluateScript, FiguresOfARealReport)
     ASSERT_TRUE(p.wait(30000));
     EXPECT_EQ(p.exit_status(), 0) << p.err();
     EXPECT_EQ(p.out(),
-              "match 3: score 0 25 shots 0 38 passes 101 122 intercepted 41.6 13.9 possession 34.4 65.6 thirds 48.3 47.8 "
+              "match 3: score 0 25 shots 0 38 passes 97 113 intercepted 43.3 11.5 possession 35.1 64.9 thirds 48.3 47.8 "
               "3.9 faults 0 0 fouls 0 5 yellow 0 2 red 0 0 catches 5 0 capacity1 0 0 capacity2 0 0 goalside 0.36 2.05 "
               "area 0.21 4.00 pressure 22.1 33.7 tackles 0 10\n");
     std::filesystem::remove_all(dir);

@@ -217,12 +217,20 @@ TEST_P(MatchReportFigures, AgreeWithTheTruth)
     }
 
     // Passes, from the kicks and the truth's ball: a kick (not a shot) carrying the ball at least
-    // the shortest pass to another player's next touch, with play_on all the way.
+    // the shortest pass to another player's next touch, with play_on all the way, neither from nor
+    // to a cycle in which both sides kicked.
     int completed[2] = {0, 0};
     int intercepted[2] = {0, 0};
+    std::map<int, std::set<int>> sides_in_cycle;
+    for (const Report_Kick& k : r.kicks) {
+        sides_in_cycle[k.cycle].insert(k.side);
+    }
     for (std::size_t i = 0; i + 1 < r.kicks.size(); ++i) {
         const Report_Kick& a = r.kicks[i];
         const Report_Kick& b = r.kicks[i + 1];
+        if (sides_in_cycle[a.cycle].size() > 1 || sides_in_cycle[b.cycle].size() > 1) {
+            continue;
+        }
         bool stopped = false;
         for (int t = a.cycle + 1; t <= b.cycle; ++t) {
             stopped = stopped || at.count(t) == 0 || at[t]->mode != "play_on";
@@ -535,3 +543,54 @@ TEST(MirlReport, CommandLine)
 }
 
 }  // namespace
+
+namespace {
+
+// A record of 40 cycles of play with the ball rolling along the x axis and these touches (cycle,
+// side, number), listed in each cycle left side first as a game log lists them; `mirrored` swaps
+// the sides and turns the ball about the centre spot.
+Match_Record rolling_ball_record(const std::vector<std::array<int, 3>>& touches, bool mirrored)
+{
+    Match_Record rec;
+    rec.team_names = {"A", "B"};
+    for (int t = 0; t < 40; ++t) {
+        Truth_Cycle c;
+        c.time = t;
+        c.mode = "play_on";
+        c.ball = {mirrored ? -0.8 * t : 0.8 * t, 0.0};
+        rec.truth.push_back(c);
+    }
+    for (const auto& [cycle, side, number] : touches) {
+        rec.touches.push_back({cycle, mirrored ? 1 - side : side, number, true});
+    }
+    std::stable_sort(rec.touches.begin(), rec.touches.end(), [](const auto& a, const auto& b) {
+        return a.cycle != b.cycle ? a.cycle < b.cycle : a.side < b.side;
+    });
+    return rec;
+}
+
+}  // namespace
+
+// A tussle (players of both sides touching the ball in one cycle) leaves the ball to neither side
+// until the next touch, and neither starts nor ends a pass: the record lists the tussle's touches
+// left side first, and taking that order gave every tussle to the right side (in matches of one
+// program against itself the right side had 55 % of the possession and a third more passes). The
+// same play mirrored gives the mirrored figures.
+TEST(MatchReport, TussleIsNeitherSidesBall)
+{
+    // Left 2 passes to left 3, who meets right 5 in a tussle; then right 6 plays the ball.
+    const std::vector<std::array<int, 3>> touches = {{2, 0, 2}, {10, 0, 3}, {20, 0, 4}, {20, 1, 5}, {30, 1, 6}};
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as played");
+        const Match_Report r = analyse_match(rolling_ball_record(touches, mirrored));
+        const std::size_t first = mirrored ? 1 : 0;   // the side of left 2 and left 3
+        const std::size_t second = 1 - first;
+        // Cycles 3..20 after a touch of the first side, 21..30 after the tussle, 31..39 after right 6.
+        EXPECT_DOUBLE_EQ(r.teams[first].possession, 18.0 / 27.0);
+        EXPECT_DOUBLE_EQ(r.teams[second].possession, 9.0 / 27.0);
+        EXPECT_EQ(r.teams[first].passes_completed, 1);
+        EXPECT_EQ(r.teams[first].passes_intercepted, 0);
+        EXPECT_EQ(r.teams[second].passes_completed, 0);
+        EXPECT_EQ(r.teams[second].passes_intercepted, 0);
+    }
+}

@@ -337,15 +337,17 @@ TEST(DefenceFigures, FullMatchByTodaysRules)
     EXPECT_TRUE(theirs.near_ball_before_goal.empty());
 
     // Attack: counts exactly; forward distance (727.60 / 2183.05 m) within 0.01 m, its rounding.
+    // No pass starts or ends in a tussle (both sides touching the ball in one cycle): tussles
+    // counted as passes would make 26 through passes of "Them" and 59 completed passes of ours.
     EXPECT_EQ(r.attack[0].through_passes, 9);
-    EXPECT_EQ(r.attack[1].through_passes, 26);
+    EXPECT_EQ(r.attack[1].through_passes, 24);
     EXPECT_EQ(r.teams[0].shots, 0);
     EXPECT_EQ(r.teams[1].shots, 38);
     EXPECT_EQ(r.attack[0].shots_wide, 0);
     EXPECT_EQ(r.attack[1].shots_wide, 24);
     EXPECT_NEAR(r.attack[0].forward_distance, 727.60, 0.01);
     EXPECT_NEAR(r.attack[1].forward_distance, 2183.05, 0.01);
-    EXPECT_EQ(r.teams[0].passes_completed, 59);
+    EXPECT_EQ(r.teams[0].passes_completed, 55);
     EXPECT_EQ(r.teams[0].passes_intercepted, 42);
 }
 
