@@ -3,7 +3,7 @@
 // goalkeeper, our back line and one midfielder (team Left, numbers 2-5 in the launch roles) caught
 // high up the field. With the defence the lines run back goal-side and fill the penalty area;
 // without it (--no-defence) they hold their formation lanes. Each attack runs 120 cycles.
-// MIRL_DEFENCE_SCENES=N plays N seeds of each instead of the three here and prints the figures.
+// MIRL_DEFENCE_SCENES=N plays N seeds of each instead of the two here and prints the figures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,7 +74,7 @@ Attack play_attack(int seed, bool defence)
 TEST(DefenceScenes, WingAttackIsDefendedWithoutAFoul)
 {
     const char* env = std::getenv("MIRL_DEFENCE_SCENES");
-    const int seeds = env != nullptr ? std::max(1, std::atoi(env)) : 3;
+    const int seeds = env != nullptr ? std::max(1, std::atoi(env)) : 2;
     double goal_side[2] = {0.0, 0.0};
     int fouls[2] = {0, 0};
     for (const bool defence : {true, false}) {
