@@ -7,9 +7,11 @@
 #include <set>
 #include <vector>
 
+#include "actions/skill_scene.h"
 #include "team/defence_marking.h"
 #include "team/defence_shape.h"
 #include "team/mirl_formation.h"
+#include "team/team_defence.h"
 
 namespace {
 
@@ -237,6 +239,45 @@ TEST(DefenceMarking, AtMostFiveMarkers)
     }
     const Assignment a = assign(defenders, opponents, ball, false);
     EXPECT_EQ(std::count_if(a.marks.begin(), a.marks.end(), [](int j) { return j >= 0; }), max_markers);
+}
+
+}  // namespace
+
+namespace {
+
+// The defensive tackle on a hand-built world: the agent (number 7) 1.3 m behind the ball, an
+// opponent at the ball; the chance of reaching it is 1 - (1.3 / 2)^6 = 0.9246.
+struct Tackle_Row {
+    const char* what;
+    double self_body;      // degrees; 0 faces their goal
+    double opponent_body;  // 180 faces ours: the agent is in front of him
+    Play_Mode mode;
+    double threshold;
+    bool tackles;
+};
+
+TEST(DefensiveTackle, OnlyAFairTackleAwayFromOurGoalWithAHighChance)
+{
+    const Tackle_Row rows[] = {
+        {"in front of the holder, facing their goal", 0.0, 180.0, Play_On_Mode, 0.8, true},
+        {"facing our goal: the push would go there", 180.0, 180.0, Play_On_Mode, 0.8, false},
+        {"across the field: away enough", 80.0, 260.0, Play_On_Mode, 0.8, true},
+        {"turned back across the field", 125.0, 305.0, Play_On_Mode, 0.8, false},
+        {"behind the holder: a charging foul", 0.0, 0.0, Play_On_Mode, 0.8, false},
+        {"the chance under the threshold", 0.0, 180.0, Play_On_Mode, 0.95, false},
+        {"not in play", 0.0, 180.0, Their_Free_Kick_Mode, 0.8, false},
+    };
+    for (const Tackle_Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        skill_scene::Skill_Scene scene;
+        scene.play_mode(r.mode);
+        scene.self_at(xy(-30.0, 0.0), r.self_body);
+        const D2_Vector ball = xy(-30.0, 0.0) + D2_Vector(D2_Vector::Pole, 1.3, Degree(r.self_body).radian());
+        scene.ball_at(ball);
+        scene.opponent_at(9, ball + D2_Vector(D2_Vector::Pole, 0.6, Degree(r.self_body).radian()), r.opponent_body);
+        const Soccer_Command c = defence::defensive_tackle(scene.fri, r.threshold);
+        EXPECT_EQ(c.kind() == Tackle_Command, r.tackles);
+    }
 }
 
 }  // namespace
