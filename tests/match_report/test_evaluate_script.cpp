@@ -354,8 +354,11 @@ TEST(EvaluateScript, OpponentCommandOptionsAndAnUnfinishedMatch)
     std::filesystem::create_directories(dir);
     const std::string noted = dir + "/left-player-arguments.txt";
     const std::string stand_in = dir + "/left-player";
-    std::ofstream(stand_in) << "#!/bin/bash\necho \"$*\" >>" << noted << "\nexec " << program_path("mirl_player")
-                            << " \"$@\"\n";
+    // In match 3 the stand-in also says what a player that gave up on a silent server says (its
+    // standard output is that match's log).
+    std::ofstream(stand_in) << "#!/bin/bash\necho \"$*\" >>" << noted
+                            << "\ncase \"$(readlink /proc/$$/fd/1)\" in */match-3/*) echo 'No Server Response' ;; esac\n"
+                            << "exec " << program_path("mirl_player") << " \"$@\"\n";
     ::chmod(stand_in.c_str(), 0755);
     const std::string opponent = "[ {match} != 3 ] && exec " + SCRIPTS +
                                  "/start_team.sh --port {port} --team {team} --players {players} --log-dir {dir}/opponent";
@@ -394,6 +397,8 @@ TEST(EvaluateScript, OpponentCommandOptionsAndAnUnfinishedMatch)
     EXPECT_TRUE(scores.count(1) && scores.count(2)) << p.out();
     EXPECT_NE(unfinished.find("the opponent command ended with status 1"), std::string::npos) << unfinished;
     EXPECT_NE(unfinished.find("team Right: 0 of 2 players in the game log"), std::string::npos) << unfinished;
+    EXPECT_NE(unfinished.find("2 player(s) gave up on a silent server (No Server Response)"), std::string::npos)
+        << unfinished;
     EXPECT_NE(p.out().find("summary of 2 matches (team Left, on both sides):\n"
                            "  unfinished: 1 (match 3: the opponent command ended with status 1"),
               std::string::npos)

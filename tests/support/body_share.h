@@ -28,8 +28,10 @@ inline bool body_command(const std::string& text)
 // off its clock (the next one came less than half a step or more than one and a half steps of
 // step_ms later: the machine stalled, field and players alike) gives nobody a fair cycle and is not
 // counted. Nor is a step whose time stood still (a stoppage: offside, goal): it is no cycle of its
-// own, and the player, which knows a cycle by its time, takes it with the one before. The log must
-// have been read with its truth lines.
+// own, and the player, which knows a cycle by its time, takes it with the one before. Nor are the
+// ten cycles after one in which the player tackled: the tackler may not act until its rest is
+// over (a tackle that reached the field a cycle late rests a cycle later). The log must have been
+// read with its truth lines.
 struct Body_Commands {
     int cycles = 0;           // cycles counted
     int with_body = 0;        // of them, cycles with a body command
@@ -43,12 +45,19 @@ inline Body_Commands body_commands(const Session_Log& log, const std::string& ta
     bool started = false;
     bool counting = false;
     bool body = false;
+    bool tackled = false;
     double last_ms = 0.0;
     int last_cycle = -1;
+    int rest_until = -1;  // the last cycle of a tackle's rest
+    constexpr int tackle_rest = 10;
     for (const Session_Entry& e : log.of_player(tag)) {
         if (e.truth) {
             const double gap = e.ms - last_ms;
-            if (counting && gap > 0.5 * step_ms && gap < 1.5 * step_ms) {
+            if (tackled) {
+                rest_until = last_cycle + tackle_rest;
+            }
+            const bool resting = last_cycle <= rest_until && !tackled;
+            if (counting && !resting && gap > 0.5 * step_ms && gap < 1.5 * step_ms) {
                 ++out.cycles;
                 if (body) {
                     ++out.with_body;
@@ -63,9 +72,11 @@ inline Body_Commands body_commands(const Session_Log& log, const std::string& ta
             counting = started && text.find("(pmode time_over)") == std::string::npos && cycle != last_cycle;
             last_cycle = cycle;
             body = false;
+            tackled = false;
             last_ms = e.ms;
         } else if (!e.from_server && body_share_detail::body_command(e.text)) {
             body = true;
+            tackled = tackled || e.text.rfind("(tackle ", 0) == 0;
         }
     }
     return out;
