@@ -90,16 +90,7 @@ double Act_Mirl_Mf::reduced_dash_power(double stamina)
     return std::min(p, max_power);
 }
 
-long Act_Mirl_Mf::rival_step(long opponent, long unknown)
-{
-    if (opponent == -1) {
-        return unknown;
-    }
-    if (unknown == -1) {
-        return opponent;
-    }
-    return std::min(opponent, unknown);
-}
+long Act_Mirl_Mf::rival_step(long opponent, long unknown) { return team_play::sooner_step(opponent, unknown); }
 
 Soccer_Command Act_Mirl_Mf::action()
 {
@@ -440,10 +431,7 @@ bool Act_Mirl_Mf::safe_shot(Soccer_Command* out)
     }
     dout() << "Safe Shoot " << shot->kick.aim << std::endl;
     fri.set_target_point(shot->kick.aim);
-    if (shot->kick.two_step) {
-        return kick(new Act_Hard_Kick_To(fri, shot->kick.aim), out);
-    }
-    return kick(new Act_Single_Hard_Kick_To(fri, shot->kick.aim), out);
+    return kick(pass_safety::kick_action(fri, shot->kick), out);
 }
 
 bool Act_Mirl_Mf::play_pass(const pass_safety::Pass_Option& o, Soccer_Command* out)
@@ -455,10 +443,7 @@ bool Act_Mirl_Mf::play_pass(const pass_safety::Pass_Option& o, Soccer_Command* o
         fri.set_target_teammate(o.receiver);
     }
     fri.set_target_point(o.kick.aim);
-    if (o.kick.two_step) {
-        return kick(new Act_Hard_Kick_To(fri, o.kick.aim), out);
-    }
-    return kick(new Act_Single_Hard_Kick_To(fri, o.kick.aim), out);
+    return kick(pass_safety::kick_action(fri, o.kick), out);
 }
 
 bool Act_Mirl_Mf::default_kick(const D2_Vector& q, bool put, Soccer_Command* out)

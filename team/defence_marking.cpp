@@ -4,6 +4,8 @@
 #include <numeric>
 #include <tuple>
 
+#include "team/goalie_positioning.h"
+
 namespace defence {
 
 namespace {
@@ -20,20 +22,18 @@ constexpr double mark_distance = 1.5;
 
 }  // namespace
 
-D2_Vector our_goal() { return xy(-52.5, 0.0); }
-
 bool dangerous(const D2_Vector& opponent) { return opponent.x() < -25.0 && std::abs(opponent.y()) < 30.0; }
 
 D2_Vector mark_point(const D2_Vector& opponent, const D2_Vector& ball)
 {
-    const D2_Vector to_goal = unit(our_goal() - opponent);
+    const D2_Vector to_goal = unit(goalie::goal_centre() - opponent);
     const D2_Vector to_ball = unit(ball - opponent);
     return opponent + unit(to_goal * 0.7 + to_ball * 0.3) * mark_distance;
 }
 
 D2_Vector block_point(const D2_Vector& ball)
 {
-    const D2_Vector way = our_goal() - ball;
+    const D2_Vector way = goalie::goal_centre() - ball;
     const double d = std::clamp(way.r() / 3.0, 3.0, 6.0);
     return ball + unit(way) * std::min(d, way.r());
 }
@@ -96,7 +96,7 @@ Assignment assign(const std::vector<Defender>& defenders, const std::vector<D2_V
     }
     auto key = [&](int j) {
         const D2_Vector& o = opponents[static_cast<std::size_t>(j)];
-        return std::make_tuple((o - our_goal()).r(), o.x(), o.y());
+        return std::make_tuple((o - goalie::goal_centre()).r(), o.x(), o.y());
     };
     std::sort(order.begin(), order.end(), [&](int l, int r) { return key(l) < key(r); });
 

@@ -11,9 +11,6 @@
 
 namespace defence {
 
-// Our goal's centre (our frame: we defend x = -52.5).
-D2_Vector our_goal();
-
 // An opponent is dangerous in or near our penalty area, or anywhere in our third beyond the
 // ball's holder: x below -25 with |y| under 30.
 bool dangerous(const D2_Vector& opponent);

@@ -339,6 +339,14 @@ bool hurried(const Field_Recog_Interface& fri)
 
 Kick_Plan kick_plan(const Field_Recog_Interface& fri, const D2_Vector& aim) { return kick_plan(fri, aim, hurried(fri)); }
 
+Soccer_Action* kick_action(const Field_Recog_Interface& fri, const Kick_Plan& plan)
+{
+    if (plan.two_step) {
+        return new Act_Hard_Kick_To(fri, plan.aim);
+    }
+    return new Act_Single_Hard_Kick_To(fri, plan.aim);
+}
+
 double pass_value(const D2_Vector& ball, const D2_Vector& receive_point, int lead)
 {
     const double forward = receive_point.x() - ball.x();

@@ -15,6 +15,7 @@
 #include "soccer_basic_lib/player_body.h"
 
 class Field_Recog_Interface;
+class Soccer_Action;
 
 namespace pass_safety {
 
@@ -115,6 +116,9 @@ struct Kick_Plan {
     bool two_step = false;
 };
 Kick_Plan kick_plan(const Field_Recog_Interface& fri, const D2_Vector& aim);
+// The skill that plays the planned kick: the two-step kick or the single full-power kick (new'd,
+// for a command queue).
+Soccer_Action* kick_action(const Field_Recog_Interface& fri, const Kick_Plan& plan);
 
 // A pass to a team-mate, judged and valued.
 struct Pass_Option {

@@ -1,13 +1,14 @@
 #include "team/team_defence.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "actions/skills/tackling.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "team/defence_marking.h"
 #include "team/defence_shape.h"
+#include "team/goalie_positioning.h"
+#include "team/team_play_steps.h"
 #include "world_model/field_recog_interface.h"
 
 namespace defence {
@@ -22,14 +23,8 @@ bool opponents_ball(const Field_Recog_Interface& fri)
     long o = -1;
     long u = -1;
     fri.ball_access_steps(&s, &t, &o, &u, -1, -50);
-    long rival = o;
-    if (u != -1 && (rival == -1 || u < rival)) {
-        rival = u;
-    }
-    long ours = s;
-    if (t != -1 && (ours == -1 || t < ours)) {
-        ours = t;
-    }
+    const long rival = team_play::sooner_step(o, u);
+    const long ours = team_play::sooner_step(s, t);
     return rival != -1 && (ours == -1 || rival < ours);
 }
 
@@ -159,10 +154,9 @@ Soccer_Command defensive_tackle(const Field_Recog_Interface& fri, double min_pro
         return Soccer_Command();
     }
     const D2_Vector ball = fri.ball().coordinate();
-    const bool in_area = ball.x() < -36.0 && std::abs(ball.y()) < 20.16;
     Tackle_Options options;
-    options.direction = (ball - our_goal()).theta();
-    options.tolerance = Degree(in_area ? 75.0 : 100.0);
+    options.direction = (ball - goalie::goal_centre()).theta();
+    options.tolerance = Degree(goalie::in_our_penalty_area(ball) ? 75.0 : 100.0);
     options.min_probability = min_probability;
     return decide_tackle(fri, options).command;
 }

@@ -1,5 +1,6 @@
 #include "team/team_play_steps.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "actions/skills/interception.h"
@@ -39,6 +40,17 @@ bool push_and_use(Command_Queue& q, const ref_count_ptr<Soccer_Action>& a, Socce
 {
     q.push(a);
     return use(q, out);
+}
+
+long sooner_step(long a, long b)
+{
+    if (a == -1) {
+        return b;
+    }
+    if (b == -1) {
+        return a;
+    }
+    return std::min(a, b);
 }
 
 Soccer_Command turn_30() { return Soccer_Command().turn(Degree(30.0)); }

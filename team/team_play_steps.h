@@ -31,6 +31,9 @@ bool referee_kind_is(const Field_Recog_Interface& fri, int kind);
 // one.
 const char* referee_kind_name(const Field_Recog_Interface& fri);
 
+// The sooner of two access steps, -1 standing for one that does not reach the ball.
+long sooner_step(long a, long b);
+
 // No teammate reaches the ball sooner than the agent (access steps, limit -1, accuracy -50).
 bool first_of_team(const Field_Recog_Interface& fri);
 

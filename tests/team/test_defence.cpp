@@ -10,6 +10,7 @@
 #include "actions/skill_scene.h"
 #include "team/defence_marking.h"
 #include "team/defence_shape.h"
+#include "team/goalie_positioning.h"
 #include "team/mirl_formation.h"
 #include "team/team_defence.h"
 
@@ -18,14 +19,6 @@ namespace {
 using namespace defence;
 
 D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
-
-constexpr double penalty_area_x = -36.0;
-constexpr double penalty_area_half_width = 20.16;
-
-bool in_our_penalty_area(const D2_Vector& p)
-{
-    return p.x() < penalty_area_x && std::abs(p.y()) < penalty_area_half_width;
-}
 
 // The launch team's back and middle lines at their shape points for this ball.
 std::vector<Defender> launch_defenders(const D2_Vector& ball)
@@ -73,9 +66,9 @@ TEST(DefenceShape, LinesDropGoalSideOfTheBall)
         int in_area = 0;
         for (const Defender& d : launch_defenders(ball)) {
             EXPECT_LE(std::abs(d.shape.y()), 30.0);
-            in_area += in_our_penalty_area(d.shape) ? 1 : 0;
+            in_area += goalie::in_our_penalty_area(d.shape) ? 1 : 0;
         }
-        if (in_our_penalty_area(ball)) {
+        if (goalie::in_our_penalty_area(ball)) {
             EXPECT_GE(in_area, 4);
             EXPECT_EQ(back, -47.0);
         }
@@ -134,7 +127,7 @@ TEST(DefenceMarking, MarkPointIsGoalSideAndClose)
     for (const D2_Vector& o : opponents) {
         const D2_Vector m = mark_point(o, xy(-35, 25));
         EXPECT_NEAR((m - o).r(), 1.5, 1e-9);
-        EXPECT_LT((m - our_goal()).r(), (o - our_goal()).r());
+        EXPECT_LT((m - goalie::goal_centre()).r(), (o - goalie::goal_centre()).r());
     }
     // Block point: on the ball's way to the middle of our goal, 3..6 m from the ball.
     struct Row {
