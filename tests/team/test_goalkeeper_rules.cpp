@@ -86,12 +86,11 @@ TEST(GoaliePositioning, PointLiesOnTheBisectorOfThePostsAngle)
         EXPECT_GE((q - a).r(), goalie::positioning_depth(r.ball) - 1e-9);
         EXPECT_GE(q.x(), -51.5 - 1e-9);
     }
-    // A ball on the goal line beside the goal: in front of the line, inside the posts, towards the
-    // ball's side.
+    // A ball on the goal line beside the goal: 1.5 m from the anchor towards the ball's side
+    // (anchor -7.01 + 14.02 * 22.99 / 60 = -1.6380, by hand), in front of the line.
     const D2_Vector w = goalie::positioning_point(xy(-52.5, -30.0));
     EXPECT_NEAR(w.x(), -51.5, 1e-9);
-    EXPECT_LT(w.y(), -1.5);
-    EXPECT_GE(w.y(), -6.0);
+    EXPECT_NEAR(w.y(), -3.1380, 1e-4);
     const D2_Vector s = goalie::kick_off_spot();
     EXPECT_NEAR(s.x(), -51.0, 1e-9);
     EXPECT_TRUE(goalie::in_our_penalty_area(s));
