@@ -313,7 +313,12 @@ bool Act_Mirl_Gk::clear(Soccer_Command* out, bool one_kick)
         if (const auto pass = pass_safety::best_pass(fri, settings, forward)) {
             fri.set_target_teammate(pass->receiver);
             fri.set_target_point(pass->kick.aim);
-            return push_and_use(kick_q_, pass_safety::kick_action(fri, pass->kick), out);
+            if (pass->kick.two_step) {
+                return push_and_use(kick_q_, pass_safety::kick_action(fri, pass->kick), out);
+            }
+            // A single kick is played at once, outside the queue: nothing of it is left over.
+            *out = Act_Single_Hard_Kick_To(fri, pass->kick.aim).command();
+            return is_body(*out);
         }
         const D2_Vector q = pass_safety::clearance_point(fri, settings);
         fri.set_target_point(q);
