@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 #include "actions/skills/interception.h"
 #include "actions/skills/kicks.h"
@@ -19,6 +20,7 @@
 #include "team/team_play_steps.h"
 #include "team/team_predicates.h"
 #include "world_model/field_recog_interface.h"
+#include "world_model/player_predicate.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ using team_play::use;
 
 D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
 
+// A team-mate seen this lately counts as standing in a shot's way.
+constexpr int blocker_accuracy = -3;
 // Within this of its place the goalkeeper turns to the ball instead of running.
 constexpr double place_tolerance = 0.7;
 // The ball's position must be this fresh, and the agent's, for the decisions in play.
@@ -264,6 +268,14 @@ bool Act_Mirl_Gk::in_play(Soccer_Command* out)
     }
     dout() << "no save: ball velocity " << (v.known() ? "known" : "unknown") << " " << v.x() << "," << v.y()
            << " accuracy " << v.accuracy << std::endl;
+    if (may_catch_there && goalie::closes_down(fri)) {
+        fri.set_comment("close down");
+        Soccer_Command c = Act_Get_Ball_Fragment(fri, reach, false).command();
+        if (is_body(c)) {
+            *out = c;
+            return true;
+        }
+    }
     if (goalie::goes_for_loose_ball(fri, reach)) {
         fri.set_comment("loose ball");
         Soccer_Command c = Act_Get_Ball_Fragment(fri, reach, false).command();
@@ -346,7 +358,16 @@ Soccer_Command Act_Mirl_Gk::position()
     const Field_Recog_Interface& fri = world();
     const D2_Vector ball = fri.ball().coordinate();
     const D2_Vector self = fri.self().coordinate();
-    const D2_Vector target = goalie::positioning_point(ball);
+    // The team-mates seen lately: one standing in the shot's way shades part of the goal, and the
+    // goalkeeper covers the rest.
+    std::vector<D2_Vector> mates;
+    for (const Player_Reference& p : fri.players(Teammate_Except_Self_Predicate())) {
+        const Located_Vector at = p.coordinate();
+        if (at.known() && at.accuracy >= blocker_accuracy) {
+            mates.push_back(at);
+        }
+    }
+    const D2_Vector target = goalie::positioning_point(ball, mates);
     fri.set_target_point(target);
     if (self.distance(target) >= place_tolerance) {
         // Full power while the ball is in our half, a saving pace otherwise.

@@ -43,6 +43,8 @@ constexpr double free_pass_value = 15.0;
 
 // The default facing tolerance of the turning skills.
 const Degree face_tolerance(1.5);
+// A defender on its point turns to the ball when its body is further off than this.
+const Degree defence_face_tolerance(20.0);
 
 // The stored cycle lies more than five cycles before now.
 bool older_than_5(const S_Time& t, const S_Time& now) { return t.cycle < now.cycle - 5; }
@@ -795,6 +797,12 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
             order.urgent ? std::sqrt(budget) * SServer_Param::max_power() : budget * positioning_dash_power();
         dout() << " Defence " << static_cast<int>(order.task) << " " << order.point << std::endl;
         if (team_play::go_to_point(fri, move_q_, order.point, power, &c)) {
+            return c;
+        }
+        // On its point the defender faces the ball: ready to step in, and a tackle pushes the ball
+        // along the body, away from our goal.
+        if (push_and_use(move_q_, new Act_Face_To_Ball(fri, defence_face_tolerance, Degree(0.0)), &c)) {
+            dout() << " Defence: face the ball" << std::endl;
             return c;
         }
     } else if (team_play::go_to_point(fri, move_q_, p, budget * positioning_dash_power(), &c)) {

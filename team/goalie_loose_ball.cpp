@@ -1,5 +1,7 @@
 #include "team/goalie_loose_ball.h"
 
+#include <algorithm>
+
 #include "actions/skills/interception.h"
 #include "team/goalie_positioning.h"
 #include "world_model/field_recog_interface.h"
@@ -33,6 +35,28 @@ bool goes_for_loose_ball(const Field_Recog_Interface& fri, double tolerance)
         return false;
     }
     return in_our_penalty_area(gettable_point(fri, tolerance, false));
+}
+
+bool closes_down(const Access_Steps& s, const D2_Vector& ball)
+{
+    if (s.self < 0 || s.self > close_down_steps || !in_our_penalty_area(ball) ||
+        ball.distance(goal_centre()) > close_down_distance) {
+        return false;
+    }
+    // The opponents' first cycle at the ball (0: one of them has it now).
+    const long rival = s.opponent < 0 ? s.unknown : (s.unknown < 0 ? s.opponent : std::min(s.opponent, s.unknown));
+    if (rival < 0) {
+        return false;
+    }
+    // A team-mate at the ball, or at it as soon as the opponents, plays it himself.
+    return s.teammate < 0 || s.teammate > rival;
+}
+
+bool closes_down(const Field_Recog_Interface& fri)
+{
+    Access_Steps s;
+    fri.ball_access_steps(&s.self, &s.teammate, &s.opponent, &s.unknown, -1, access_accuracy);
+    return closes_down(s, fri.ball().coordinate());
 }
 
 }  // namespace goalie

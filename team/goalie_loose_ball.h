@@ -1,6 +1,10 @@
-// The goalkeeper and a loose ball: a free ball (nobody at it) whose meeting point lies inside our
-// penalty area and that the goalkeeper reaches before every other player it knows of.
+// The goalkeeper and a ball in our penalty area that it runs for rather than waiting on its line:
+// a free ball (nobody at it) whose meeting point lies inside the area and that the goalkeeper
+// reaches before every other player it knows of; and an opponent's ball near our goal, which it
+// closes down (from a few metres a shot has no angle left past the catch area).
 #pragma once
+
+#include "generic_library/d2_vector.h"
 
 class Field_Recog_Interface;
 
@@ -18,5 +22,13 @@ struct Access_Steps {
 bool first_to_ball(const Access_Steps& s);
 // The loose ball the goalkeeper goes for: first to it, meeting point inside our penalty area.
 bool goes_for_loose_ball(const Field_Recog_Interface& fri, double tolerance);
+
+// An opponent's ball is closed down when it lies in our penalty area within close_down_distance
+// of our goal's centre, an opponent (or an unknown player) is at it or reaches it before any
+// team-mate, and the goalkeeper gets to it within close_down_steps.
+inline constexpr double close_down_distance = 16.0;
+inline constexpr long close_down_steps = 8;
+bool closes_down(const Access_Steps& s, const D2_Vector& ball);
+bool closes_down(const Field_Recog_Interface& fri);
 
 }  // namespace goalie

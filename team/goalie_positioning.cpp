@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "actions/skills/neck.h"
 #include "soccer_basic_lib/sserver_param.h"
@@ -53,23 +54,87 @@ double positioning_depth(const D2_Vector& ball)
     return line_depth + (along - line_depth) * centrality;
 }
 
-D2_Vector goal_line_anchor(const D2_Vector& ball)
+D2_Vector part_anchor(const D2_Vector& ball, const Goal_Part& part)
 {
-    // The bisector of the angle that the posts make at the ball meets the goal line where it
-    // divides the mouth in the ratio of the ball's distances to the posts.
-    const double half = SServer_Param::goal_half_width();
-    const D2_Vector g = goal_centre();
-    const double to_right = (ball - xy(g.x(), -half)).r();
-    const double to_left = (ball - xy(g.x(), half)).r();
-    if (to_right + to_left < 1e-9) {
-        return g;
+    // The bisector of the angle that the part's ends make at the ball meets the goal line where
+    // it divides the part in the ratio of the ball's distances to the ends.
+    const double line = goal_centre().x();
+    const double to_low = (ball - xy(line, part.y_low)).r();
+    const double to_high = (ball - xy(line, part.y_high)).r();
+    if (to_low + to_high < 1e-9) {
+        return xy(line, (part.y_low + part.y_high) / 2.0);
     }
-    return xy(g.x(), -half + 2.0 * half * to_right / (to_right + to_left));
+    return xy(line, part.y_low + (part.y_high - part.y_low) * to_low / (to_low + to_high));
 }
 
-D2_Vector positioning_point(const D2_Vector& ball)
+D2_Vector goal_line_anchor(const D2_Vector& ball)
 {
-    const D2_Vector g = goal_line_anchor(ball);
+    const double half = SServer_Param::goal_half_width();
+    return part_anchor(ball, Goal_Part{-half, half});
+}
+
+Goal_Part open_goal_part(const D2_Vector& ball, const std::vector<D2_Vector>& teammates)
+{
+    const double half = SServer_Param::goal_half_width();
+    const double line = goal_centre().x();
+    const Goal_Part mouth{-half, half};
+    if (ball.x() <= line + 1e-6) {
+        return mouth;
+    }
+    // Directions from the ball, measured as the angle off the straight line to the goal line
+    // (negative x): a goal-line point y is seen at atan2(y - ball.y, ball.x - line).
+    const double dx = ball.x() - line;
+    const auto angle_of = [&](double y) { return std::atan2(y - ball.y(), dx); };
+    const auto y_of = [&](double a) { return ball.y() + dx * std::tan(a); };
+    struct Span {
+        double low;
+        double high;
+    };
+    std::vector<Span> shades;
+    for (const D2_Vector& t : teammates) {
+        const D2_Vector rel = t - ball;
+        const double d = rel.r();
+        if (d < block_min_distance || d > block_max_distance || rel.x() >= 0.0) {
+            continue;
+        }
+        const double centre = std::atan2(rel.y(), -rel.x());
+        const double spread = std::asin(std::min(1.0, block_reach / d));
+        shades.push_back(Span{centre - spread, centre + spread});
+    }
+    // The open stretches of the mouth's angle, by sweeping it from the low post up.
+    std::sort(shades.begin(), shades.end(), [](const Span& a, const Span& b) { return a.low < b.low; });
+    const double from = angle_of(mouth.y_low);
+    const double to = angle_of(mouth.y_high);
+    double at = from;
+    Span best{0.0, 0.0};
+    bool any_shade = false;
+    for (const Span& sh : shades) {
+        if (sh.high <= from || sh.low >= to) {
+            continue;
+        }
+        any_shade = true;
+        if (sh.low > at && sh.low - at > best.high - best.low) {
+            best = Span{at, sh.low};
+        }
+        at = std::max(at, sh.high);
+    }
+    if (!any_shade) {
+        return mouth;
+    }
+    if (to > at && to - at > best.high - best.low) {
+        best = Span{at, to};
+    }
+    if (best.high - best.low < least_open_angle * M_PI / 180.0) {
+        return mouth;
+    }
+    return Goal_Part{std::clamp(y_of(best.low), -half, half), std::clamp(y_of(best.high), -half, half)};
+}
+
+namespace {
+
+// The positioning point on the line from a goal-line anchor to the ball.
+D2_Vector point_from_anchor(const D2_Vector& ball, const D2_Vector& g)
+{
     D2_Vector rel = ball - g;
     if (rel.r() < 1e-6) {
         return kick_off_spot();
@@ -84,6 +149,15 @@ D2_Vector positioning_point(const D2_Vector& ball)
         p = g + rel * ((front_x - g.x()) / rel.x());
     }
     return xy(std::max(p.x(), front_x), std::clamp(p.y(), -post_y, post_y));
+}
+
+}  // namespace
+
+D2_Vector positioning_point(const D2_Vector& ball) { return point_from_anchor(ball, goal_line_anchor(ball)); }
+
+D2_Vector positioning_point(const D2_Vector& ball, const std::vector<D2_Vector>& teammates)
+{
+    return point_from_anchor(ball, part_anchor(ball, open_goal_part(ball, teammates)));
 }
 
 Soccer_Command neck(const Field_Recog_Interface& fri, const Soccer_Command& body)

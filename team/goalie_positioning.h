@@ -5,6 +5,8 @@
 // our box. Coordinates in our own frame (our goal at x = -52.5).
 #pragma once
 
+#include <vector>
+
 #include "generic_library/d2_vector.h"
 #include "soccer_basic_lib/soccer_command.h"
 
@@ -29,6 +31,26 @@ D2_Vector goal_line_anchor(const D2_Vector& ball);
 // The point at that depth on the line from the anchor to the ball — in the middle of the angle
 // that a shot has — in front of the goal line (x >= -51.5) and within the posts (|y| <= 6).
 D2_Vector positioning_point(const D2_Vector& ball);
+
+// The part of the goal mouth (from y_low to y_high on our goal line) the goalkeeper covers.
+struct Goal_Part {
+    double y_low = 0.0;
+    double y_high = 0.0;
+};
+// A team-mate between the ball and our goal, block_min_distance to block_max_distance from the
+// ball, shades the shots that pass within block_reach of him; the goalkeeper covers the widest
+// part of the mouth (by the angle at the ball) left open by them: the whole mouth when nobody
+// blocks; the whole mouth too when they leave no part wider than least_open_angle (degrees) open.
+inline constexpr double block_reach = 0.8;
+inline constexpr double least_open_angle = 3.0;
+inline constexpr double block_min_distance = 2.0;
+inline constexpr double block_max_distance = 8.0;
+Goal_Part open_goal_part(const D2_Vector& ball, const std::vector<D2_Vector>& teammates);
+// Where the bisector of the angle that the part makes at the ball meets the goal line.
+D2_Vector part_anchor(const D2_Vector& ball, const Goal_Part& part);
+// The positioning point for the open part: at the same depth, on the line from its anchor to the
+// ball.
+D2_Vector positioning_point(const D2_Vector& ball, const std::vector<D2_Vector>& teammates);
 
 // The neck turn for the body command: the ball while it is in our half (and whenever it moves
 // fast), a glance every sixth cycle at the opponent nearest our goal within 30 m of it while the

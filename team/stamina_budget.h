@@ -13,8 +13,10 @@ class Field_Recog_Interface;
 
 namespace stamina_budget {
 
-// Capacity meant to be left at the half's end, beyond what refills the stamina.
-inline constexpr double end_reserve = 2000.0;
+// Capacity meant to be left at the half's end, beyond what refills the stamina. The runs the
+// budget does not slow (near our goal, urgent defence) overshoot it by up to about 2000 in a real
+// match, so it is twice that.
+inline constexpr double end_reserve = 4000.0;
 // No slowing before the half has run this many cycles: the rate spent is not known yet.
 inline constexpr std::int32_t warm_up_cycles = 100;
 // The slowest a budget makes a run: this share of its power.

@@ -212,6 +212,28 @@ TEST(GoalkeeperDrill, CatchesAThroughBallItIsFirstTo)
     EXPECT_GE(caught, 1);
 }
 
+TEST(GoalkeeperDrill, ClosesDownAnOpponentWithTheBallInTheBox)
+{
+    // An opponent stands with the ball 10 m out, to the side; waiting on the line leaves him a
+    // shot at either post. The keeper runs out and catches the ball at his feet. Measured: caught
+    // in both seeds, in about 10 cycles.
+    const std::string scene =
+        "mode free_kick_r\nreferee 1 play_on\n"
+        "ball -43 5 0 0\n"
+        "player l 1 -50.5 2 20\n"
+        "player r 9 -42.3 5 180\n";
+    for (int seed : {1, 2}) {
+        Practice_Field field(scene, {"--cycles", "45", "--step-ms", std::to_string(step_ms), "--kick-off-wait", "10",
+                                     "--seed", std::to_string(seed)});
+        ASSERT_NE(field.port(), 0);
+        field.drill({"-t", "Keep", "-g", "--limit", "5000", "keeper"});
+        field.finish(20000);
+        const std::string record = read_file(field.record_path());
+        EXPECT_EQ(outcome(record), Outcome::Caught) << "seed " << seed;
+        expect_no_fault(record, "close down seed " + std::to_string(seed));
+    }
+}
+
 TEST(GoalkeeperDrill, PlaysATeamMatesBackPassWithTheFeet)
 {
     // Team-mate 2 passes the ball back to the keeper (number 1) at about 2.5 m a cycle: never a

@@ -96,6 +96,61 @@ TEST(GoaliePositioning, PointLiesOnTheBisectorOfThePostsAngle)
     EXPECT_TRUE(goalie::in_our_penalty_area(s));
 }
 
+// The distance from point p to the straight line through a and b.
+double distance_to_line(const D2_Vector& p, const D2_Vector& a, const D2_Vector& b)
+{
+    const D2_Vector ab = b - a;
+    const D2_Vector ap = p - a;
+    return std::fabs(ab.x() * ap.y() - ab.y() * ap.x()) / ab.r();
+}
+
+// A team-mate in the shot's way shades part of the goal; the goalkeeper covers the widest part
+// left open, from its bisector.
+TEST(GoaliePositioning, CoversThePartOfTheGoalABlockerLeavesOpen)
+{
+    const double half = 7.01;
+    const D2_Vector wide_ball = xy(-40.0, 15.0);
+    // The blocker 4 m from the ball on its way to the goal's centre.
+    const D2_Vector blocker = wide_ball + (xy(-52.5, 0.0) - wide_ball) * (4.0 / (xy(-52.5, 0.0) - wide_ball).r());
+    struct Row {
+        const char* what;
+        D2_Vector ball;
+        std::vector<D2_Vector> mates;
+        bool whole_mouth;
+    };
+    const Row rows[] = {
+        {"nobody", wide_ball, {}, true},
+        {"a team-mate too far from the ball", wide_ball, {xy(-48.0, 6.0)}, true},
+        {"a team-mate at the ball, pressing", wide_ball, {xy(-41.0, 14.5)}, true},
+        {"a team-mate behind the ball", wide_ball, {xy(-37.0, 15.0)}, true},
+        {"two team-mates shading everything", xy(-40.0, 0.0), {xy(-43.0, -0.75), xy(-43.0, 0.75)}, true},
+        {"the blocker on the way to the centre", wide_ball, {blocker}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const goalie::Goal_Part part = goalie::open_goal_part(r.ball, r.mates);
+        if (r.whole_mouth) {
+            EXPECT_NEAR(part.y_low, -half, 1e-9);
+            EXPECT_NEAR(part.y_high, half, 1e-9);
+            const D2_Vector p = goalie::positioning_point(r.ball, r.mates);
+            EXPECT_NEAR(p.distance(goalie::positioning_point(r.ball)), 0.0, 1e-9);
+        }
+    }
+    // The blocker shades the middle and the far side: the open part runs from the near post
+    // (y = 7.01 for a ball at y = 15) down to the shot that just passes the blocker's reach.
+    const goalie::Goal_Part part = goalie::open_goal_part(wide_ball, {blocker});
+    EXPECT_NEAR(part.y_high, half, 1e-9);
+    EXPECT_GT(part.y_low, -half);
+    EXPECT_NEAR(distance_to_line(blocker, wide_ball, xy(-52.5, part.y_low)), goalie::block_reach, 1e-9);
+    // The goalkeeper moves towards the near post, onto the bisector of the open part.
+    const D2_Vector p = goalie::positioning_point(wide_ball, {blocker});
+    EXPECT_GT(p.y(), goalie::positioning_point(wide_ball).y() + 0.5);
+    const D2_Vector anchor = goalie::part_anchor(wide_ball, part);
+    const double to_low = ((xy(-52.5, part.y_low) - wide_ball).theta() - (anchor - wide_ball).theta()).normalize().degree();
+    const double to_high = ((xy(-52.5, part.y_high) - wide_ball).theta() - (anchor - wide_ball).theta()).normalize().degree();
+    EXPECT_NEAR(std::fabs(to_low), std::fabs(to_high), 1e-6);
+}
+
 TEST(GoaliePositioning, PenaltyAreaWithMargin)
 {
     struct Case {
@@ -318,6 +373,32 @@ TEST(GoalieLooseBall, FirstToTheBall)
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(goalie::first_to_ball(cases[i].s), cases[i].first) << "case " << i;
+    }
+}
+
+TEST(GoalieLooseBall, ClosesDownAnOpponentsBallNearOurGoal)
+{
+    struct Case {
+        const char* what;
+        goalie::Access_Steps s;
+        D2_Vector ball;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"an opponent dribbling 10 m out", {3, -1, 0, -1}, xy(-43.0, 4.0), true},
+        {"an unknown player at the ball", {3, 6, -1, 0}, xy(-43.0, -6.0), true},
+        {"an opponent first to a free ball", {4, 6, 2, -1}, xy(-45.0, 10.0), true},
+        {"a team-mate as soon as the opponent", {4, 2, 2, -1}, xy(-45.0, 10.0), false},
+        {"a team-mate at the ball", {3, 0, 1, -1}, xy(-43.0, 4.0), false},
+        {"a free ball nobody else reaches", {3, -1, -1, -1}, xy(-43.0, 4.0), false},
+        {"too far from the goal's centre", {3, -1, 0, -1}, xy(-36.2, 2.0), false},
+        {"outside the penalty area", {3, -1, 0, -1}, xy(-48.0, 21.0), false},
+        {"too far for the goalkeeper", {9, -1, 0, -1}, xy(-43.0, 4.0), false},
+        {"the goalkeeper cannot get there", {-1, -1, 0, -1}, xy(-43.0, 4.0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(goalie::closes_down(c.s, c.ball), c.closes);
     }
 }
 

@@ -258,12 +258,12 @@ TEST_F(StaminaBudget, SlowsRunsInProportionWhenTheRestOfTheHalfIsNotCovered)
         {"nothing spent yet", {130600.0, 8000.0, 500, 2500}, 1.0},
         {"within the warm-up", {100000.0, 4000.0, 99, 2901}, 1.0},
         {"the half is over", {1000.0, 3000.0, 3000, 0}, 1.0},
-        // Left to spend: capacity + stamina - 8000 (refilling the stamina) - 2000 (the reserve).
-        // Spent 42000 in 1000 cycles (42 a cycle); 86600 left for 2000 (43.3 a cycle).
+        // Left to spend: capacity + stamina - 8000 (refilling the stamina) - 4000 (the reserve).
+        // Spent 42000 in 1000 cycles (42 a cycle); 84600 left for 2000 (42.3 a cycle).
         {"on budget", {88600.0, 8000.0, 1000, 2000}, 1.0},
-        // Spent 50000 + 2000 in 1000 cycles (52 a cycle); 76600 left for 2000 (38.3): the square.
-        {"over budget", {80600.0, 6000.0, 1000, 2000}, (38.3 / 52.0) * (38.3 / 52.0)},
-        // Spent 70000 + 3000 in 1000 cycles (73); 55600 left for 2000 (27.8): 0.145, the least.
+        // Spent 50000 + 2000 in 1000 cycles (52 a cycle); 74600 left for 2000 (37.3): the square.
+        {"over budget", {80600.0, 6000.0, 1000, 2000}, (37.3 / 52.0) * (37.3 / 52.0)},
+        // Spent 70000 + 3000 in 1000 cycles (73); 53600 left for 2000 (26.8): 0.135, the least.
         {"far over budget", {60600.0, 5000.0, 1000, 2000}, stamina_budget::least_factor},
         // 5000 + 4000 does not even refill the stamina.
         {"nothing left to spend", {5000.0, 4000.0, 2900, 100}, stamina_budget::least_factor},
@@ -290,7 +290,7 @@ TEST_F(StaminaBudget, PositioningRunsAtTheBudgetsShareOfItsPower)
     s.edit().self.stamina_capacity.left = 80600.0;
     s.publish();
     const double factor = stamina_budget::power_factor(s.fri);
-    EXPECT_DOUBLE_EQ(factor, (38.3 / 52.0) * (38.3 / 52.0));
+    EXPECT_DOUBLE_EQ(factor, (37.3 / 52.0) * (37.3 / 52.0));
     const Soccer_Command slow = player.get_command();
     ASSERT_EQ(slow.kind(), Dash_Command) << describe(slow);
     EXPECT_NEAR(slow.dash_power(), factor * full_power, 1e-9);
