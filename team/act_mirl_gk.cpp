@@ -369,6 +369,23 @@ Soccer_Command Act_Mirl_Gk::position()
     }
     const D2_Vector target = goalie::positioning_point(ball, mates);
     fri.set_target_point(target);
+    // Near its place, with the ball near our goal: the stance across the ball's line.
+    if (fri.self().body_direction().valid()) {
+        goalie::Stance_Input in;
+        in.self = self;
+        in.body = fri.self().body_direction().degree();
+        in.ball = ball;
+        in.place = target;
+        in.first_step = fri.self().body().dash_accel(SServer_Param::max_power());
+        if (const auto step = goalie::stance_step(in)) {
+            fri.set_comment("stance");
+            // A turn onto the stance allows for the body's inertia at its speed.
+            if (step->kind() == Turn_Command && step->turn_moment().degree() != 0.0) {
+                return turn_actual_command(fri, step->turn_moment());
+            }
+            return *step;
+        }
+    }
     if (self.distance(target) >= place_tolerance) {
         // Full power while the ball is in our half, a saving pace otherwise.
         const double power = ball.x() < 0.0 ? -1.0 : 60.0;
