@@ -146,6 +146,12 @@ Soccer_Command Set_Play_Taker::guard(const Field_Recog_Interface& fri, const Soc
             return turn_to_ball(fri);
         }
         return c;
+    case Tackle_Command:
+        // A tackle touches the ball as a kick does: the taker's second touch.
+        if (hands_off()) {
+            return turn_to_ball(fri);
+        }
+        return c;
     case Dash_Command:
         if (dash_runs_into_ball(fri, c.dash_power())) {
             return turn_to_ball(fri);

@@ -37,8 +37,8 @@ public:
     void observe(const Field_Recog_Interface& fri);
 
     // The body command chosen, made safe and remembered: a kick at the ball during our set play
-    // makes the player the taker; as the taker, a kick after a dash becomes a turn to the ball,
-    // and so does a dash that would run into the ball.
+    // makes the player the taker; as the taker, a kick or a tackle after a dash becomes a turn to
+    // the ball, and so does a dash that would run into the ball.
     Soccer_Command guard(const Field_Recog_Interface& fri, const Soccer_Command& c);
 
     Phase phase() const { return phase_; }

@@ -50,7 +50,9 @@ std::string shot_scene(const Shot& s)
     const D2_Vector aim(D2_Vector::XY, -52.5, s.aim_y);
     const D2_Vector v = (aim - ball) * (s.speed / (aim - ball).r());
     const D2_Vector keeper = goalie::positioning_point(ball);
-    const double face = (ball - keeper).theta().degree();
+    // MIRL_GOALIE_SHOT_ACROSS=1 starts the keeper in its stance across the ball's line instead.
+    const double across = std::getenv("MIRL_GOALIE_SHOT_ACROSS") != nullptr ? 90.0 : 0.0;
+    const double face = (ball - keeper).theta().degree() + across;
     std::ostringstream out;
     out << "mode free_kick_r\nreferee 1 play_on\n";
     out << "ball " << ball.x() << " " << ball.y() << " " << v.x() << " " << v.y() << "\n";
@@ -285,7 +287,7 @@ TEST(GoalkeeperDrill, ShotTable)
     }
     const int seeds = std::getenv("MIRL_GOALIE_SHOT_SEEDS") ? std::atoi(std::getenv("MIRL_GOALIE_SHOT_SEEDS")) : 4;
     std::printf("distance  side  aim   speed  caught  kept out  goals  (of %d seeds)\n", seeds);
-    for (double distance : {16.0, 20.0, 25.0}) {
+    for (double distance : {10.0, 16.0, 20.0, 25.0}) {
         for (double off_axis : {0.0, 35.0}) {
             for (const char* aim : {"near", "far"}) {
                 for (double speed : {2.2, 2.7}) {

@@ -93,11 +93,13 @@ TEST(SetPlayTaker, HandsOffTheBallAfterADashUntilAnotherPlayerTouchesIt)
     EXPECT_EQ(describe(t.guard(s.fri, dash)), "dash 100");
     EXPECT_TRUE(t.dashed());
 
-    // The ball back at the feet after a dash: a kick becomes a turn to the ball.
+    // The ball back at the feet after a dash: a kick becomes a turn to the ball, and so does a
+    // tackle (it touches the ball as a kick does: a second touch after the set play's kick).
     s.cycle(13);
     s.ball_at(xy(-0.6, -33.5));
     t.observe(s.fri);
     EXPECT_EQ(t.guard(s.fri, kick).kind(), Turn_Command);
+    EXPECT_EQ(t.guard(s.fri, Soccer_Command().tackle(100.0)).kind(), Turn_Command);
 
     // Players near the ball who have not touched it: one 2 m off, one 1 m off but not seen for
     // five cycles.
