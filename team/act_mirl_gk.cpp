@@ -31,8 +31,11 @@ D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
 
 // A team-mate seen this lately counts as standing in a shot's way.
 constexpr int blocker_accuracy = -3;
-// Within this of its place the goalkeeper turns to the ball instead of running.
+// Within this of its place the goalkeeper turns to the ball instead of running; within the
+// wider tolerance while the ball is within near_ball_distance of our goal.
 constexpr double place_tolerance = 0.7;
+constexpr double near_place_tolerance = 1.0;
+constexpr double near_ball_distance = 35.0;
 // The ball's position must be this fresh, and the agent's, for the decisions in play.
 constexpr int lost_ball_accuracy = -10;
 constexpr int lost_self_accuracy = -5;
@@ -369,27 +372,14 @@ Soccer_Command Act_Mirl_Gk::position()
     }
     const D2_Vector target = goalie::positioning_point(ball, mates);
     fri.set_target_point(target);
-    // Near its place, with the ball near our goal: the stance across the ball's line.
-    if (fri.self().body_direction().valid()) {
-        goalie::Stance_Input in;
-        in.self = self;
-        in.body = fri.self().body_direction().degree();
-        in.ball = ball;
-        in.place = target;
-        in.first_step = fri.self().body().dash_accel(SServer_Param::max_power());
-        if (const auto step = goalie::stance_step(in)) {
-            fri.set_comment("stance");
-            // A turn onto the stance allows for the body's inertia at its speed.
-            if (step->kind() == Turn_Command && step->turn_moment().degree() != 0.0) {
-                return turn_actual_command(fri, step->turn_moment());
-            }
-            return *step;
-        }
-    }
-    if (self.distance(target) >= place_tolerance) {
+    // With the ball near our goal the goalkeeper keeps facing it for a small step: turning away
+    // to walk a metre leaves it a turn behind a shot (measured on the shot table).
+    const double tolerance = ball.distance(goalie::goal_centre()) <= near_ball_distance ? near_place_tolerance
+                                                                                        : place_tolerance;
+    if (self.distance(target) >= tolerance) {
         // Full power while the ball is in our half, a saving pace otherwise.
         const double power = ball.x() < 0.0 ? -1.0 : 60.0;
-        const Soccer_Command c = Act_Go_To_Point(fri, target, place_tolerance, true, power).command();
+        const Soccer_Command c = Act_Go_To_Point(fri, target, tolerance, true, power).command();
         if (is_body(c)) {
             return c;
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "actions/skills/neck.h"
@@ -159,41 +158,6 @@ D2_Vector positioning_point(const D2_Vector& ball) { return point_from_anchor(ba
 D2_Vector positioning_point(const D2_Vector& ball, const std::vector<D2_Vector>& teammates)
 {
     return point_from_anchor(ball, part_anchor(ball, open_goal_part(ball, teammates)));
-}
-
-std::optional<Soccer_Command> stance_step(const Stance_Input& in)
-{
-    const D2_Vector to_ball = in.ball - in.self;
-    if (in.ball.distance(goal_centre()) > stance_ball_distance || to_ball.r() < 1e-6) {
-        return std::nullopt;
-    }
-    // The two directions across the line to the ball; the one nearer the body.
-    const double ball_dir = to_ball.theta().degree();
-    const auto off = [](double a, double b) { return std::remainder(a - b, 360.0); };
-    const double across_a = ball_dir + 90.0;
-    const double across_b = ball_dir - 90.0;
-    const double across = std::fabs(off(across_a, in.body)) <= std::fabs(off(across_b, in.body)) ? across_a : across_b;
-    const D2_Vector axis(D2_Vector::Pole, 1.0, across * M_PI / 180.0);
-    const D2_Vector way = in.place - in.self;
-    const double along = way.x() * axis.x() + way.y() * axis.y();
-    const double aside = std::fabs(way.x() * axis.y() - way.y() * axis.x());
-    if (std::fabs(along) > stance_side || aside > stance_depth) {
-        return std::nullopt;
-    }
-    const double turn = off(across, in.body);
-    if (std::fabs(turn) > stance_turn_tolerance) {
-        return Soccer_Command().turn(Degree(turn));
-    }
-    // Along the body: forward or back, by the body's own axis (the stance's axis is within the
-    // tolerance of it).
-    const D2_Vector body_axis(D2_Vector::Pole, 1.0, in.body * M_PI / 180.0);
-    const double ahead = way.x() * body_axis.x() + way.y() * body_axis.y();
-    if (std::fabs(ahead) <= stance_tolerance) {
-        return Soccer_Command().turn(Degree(0.0));
-    }
-    const double power =
-        std::min(SServer_Param::max_power(), SServer_Param::max_power() * std::fabs(ahead) / std::max(in.first_step, 1e-6));
-    return Soccer_Command().dash(ahead > 0.0 ? power : -power);
 }
 
 Soccer_Command neck(const Field_Recog_Interface& fri, const Soccer_Command& body)

@@ -5,7 +5,6 @@
 // our box. Coordinates in our own frame (our goal at x = -52.5).
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "generic_library/d2_vector.h"
@@ -52,28 +51,6 @@ D2_Vector part_anchor(const D2_Vector& ball, const Goal_Part& part);
 // The positioning point for the open part: at the same depth, on the line from its anchor to the
 // ball.
 D2_Vector positioning_point(const D2_Vector& ball, const std::vector<D2_Vector>& teammates);
-
-// The stance near its place while the ball is within stance_ball_distance of our goal: the body
-// across the line to the ball (of the two such directions, the one nearer the body's), so that
-// dashes forward and back carry the goalkeeper sideways along the goal while the ball stays within
-// the catch directions and in sight; no turn away from the ball for a small step. Applies while the
-// place lies within stance_side of the goalkeeper along the body's line and within stance_depth
-// across it. The step: a turn onto the stance when the body is more than stance_turn_tolerance off
-// it; a dash (back dash for a place behind) along the body when the place is more than
-// stance_tolerance away along it, with the power for the distance left; else a turn of 0.
-inline constexpr double stance_ball_distance = 35.0;
-inline constexpr double stance_side = 4.0;
-inline constexpr double stance_depth = 1.5;
-inline constexpr double stance_turn_tolerance = 20.0;
-inline constexpr double stance_tolerance = 0.4;
-struct Stance_Input {
-    D2_Vector self;
-    double body = 0.0;  // degrees
-    D2_Vector ball;
-    D2_Vector place;
-    double first_step = 0.6;  // the distance a full dash from rest covers
-};
-std::optional<Soccer_Command> stance_step(const Stance_Input& in);
 
 // The neck turn for the body command: the ball while it is in our half (and whenever it moves
 // fast), a glance every sixth cycle at the opponent nearest our goal within 30 m of it while the

@@ -151,56 +151,6 @@ TEST(GoaliePositioning, CoversThePartOfTheGoalABlockerLeavesOpen)
     EXPECT_NEAR(std::fabs(to_low), std::fabs(to_high), 1e-6);
 }
 
-// Near its place the goalkeeper stands across the line to the ball and steps sideways with dashes
-// along its body; it does not turn away from the ball for a small step.
-TEST(GoaliePositioning, StanceAcrossTheBallsLine)
-{
-    enum class Step { None, Turn, Dash, Stay };
-    struct Row {
-        const char* what;
-        double body;
-        D2_Vector ball;
-        D2_Vector place;
-        Step step;
-        double value;  // the turn's moment or the dash's power
-    };
-    const D2_Vector self = xy(-50.0, 0.0);
-    const Row rows[] = {
-        {"the place ahead along the body", 90.0, xy(-30.0, 0.0), xy(-50.0, 2.0), Step::Dash, 100.0},
-        {"the place behind", 90.0, xy(-30.0, 0.0), xy(-50.0, -1.0), Step::Dash, -100.0},
-        {"the last bit, in proportion", -90.0, xy(-30.0, 0.0), xy(-50.0, -0.5), Step::Dash, 100.0 * 0.5 / 0.6},
-        {"on the place", 90.0, xy(-30.0, 0.0), xy(-50.0, 0.2), Step::Stay, 0.0},
-        {"facing the ball: a turn onto the stance", 0.0, xy(-30.0, 0.0), xy(-50.0, 1.0), Step::Turn, 90.0},
-        {"the nearer of the two stances", -60.0, xy(-30.0, 0.0), xy(-50.0, 1.0), Step::Turn, -30.0},
-        {"within the turn tolerance", 60.0, xy(-40.0, -10.0), xy(-50.0, 0.3), Step::Stay, 0.0},
-        {"the ball far away", 90.0, xy(-10.0, 0.0), xy(-50.0, 2.0), Step::None, 0.0},
-        {"the place too far along", 90.0, xy(-30.0, 0.0), xy(-50.0, 5.0), Step::None, 0.0},
-        {"the place too deep", 90.0, xy(-30.0, 0.0), xy(-47.5, 0.5), Step::None, 0.0},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        goalie::Stance_Input in;
-        in.self = self;
-        in.body = r.body;
-        in.ball = r.ball;
-        in.place = r.place;
-        in.first_step = 0.6;
-        const auto step = goalie::stance_step(in);
-        if (r.step == Step::None) {
-            EXPECT_FALSE(step.has_value());
-            continue;
-        }
-        ASSERT_TRUE(step.has_value());
-        if (r.step == Step::Dash) {
-            ASSERT_EQ(step->kind(), Dash_Command);
-            EXPECT_NEAR(step->dash_power(), r.value, 1e-9);
-        } else {
-            ASSERT_EQ(step->kind(), Turn_Command);
-            EXPECT_NEAR(step->turn_moment().degree(), r.value, 1e-9);
-        }
-    }
-}
-
 TEST(GoaliePositioning, PenaltyAreaWithMargin)
 {
     struct Case {
