@@ -110,7 +110,7 @@ Soccer_Command Act_Mirl_Mf::get_command()
         move_q_.clear();
         kick_condition_q_.clear();
     }
-    return taker_.guard(fri, decide());
+    return stamina_budget::hold_reserve(fri, taker_.guard(fri, decide()));
 }
 
 Soccer_Command Act_Mirl_Mf::decide()

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "soccer_basic_lib/soccer_command.h"
+
 class Field_Recog_Interface;
 
 namespace stamina_budget {
@@ -35,8 +37,17 @@ struct Budget_Input {
 // used plus the stamina below the maximum.
 double power_factor(const Budget_Input& in);
 
+// Past the budget (nothing left to spend beyond the reserve, late in a half) every dash, however
+// urgent, may cost no more than the capacity left can refill over the rest of the half:
+// capacity_left / cycles_left a cycle, so that the capacity lasts until the half ends. The full
+// power otherwise.
+double dash_power_cap(const Budget_Input& in);
+
 // The same for the agent now, from the world model's stamina and capacity count.
 Budget_Input budget_input(const Field_Recog_Interface& fri);
 double power_factor(const Field_Recog_Interface& fri);
+// A dash command held to the agent's dash_power_cap (either way along the body); other commands
+// unchanged.
+Soccer_Command hold_reserve(const Field_Recog_Interface& fri, const Soccer_Command& c);
 
 }  // namespace stamina_budget

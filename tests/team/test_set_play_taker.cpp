@@ -276,6 +276,42 @@ TEST_F(StaminaBudget, SlowsRunsInProportionWhenTheRestOfTheHalfIsNotCovered)
     }
 }
 
+// Late in a half, past the budget, no dash costs more than the capacity left can refill over the
+// cycles left: the capacity lasts the half even for the runs the budget does not slow.
+TEST_F(StaminaBudget, PastTheBudgetADashCostsNoMoreThanTheCapacityLeftPerCycle)
+{
+    using stamina_budget::Budget_Input;
+    struct Case {
+        const char* what;
+        Budget_Input in;
+        double cap;
+    };
+    const Case cases[] = {
+        // Left to spend: 20000 + 8000 - 8000 - 4000 = 16000: within the budget.
+        {"something left to spend", {20000.0, 8000.0, 2800, 200}, 100.0},
+        // 3000 + 8000 - 8000 - 4000 < 0: 3000 over 100 cycles.
+        {"past the budget", {3000.0, 8000.0, 2900, 100}, 30.0},
+        {"a lower stamina counts too", {9000.0, 2000.0, 2900, 100}, 90.0},
+        {"the capacity spent", {0.0, 5000.0, 2990, 10}, 0.0},
+        {"the half is over", {0.0, 5000.0, 3000, 0}, 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DOUBLE_EQ(stamina_budget::dash_power_cap(c.in), c.cap);
+    }
+    // The agent's dash commands, forward and back, are held to the cap; other commands pass.
+    Skill_Scene s(2900);
+    s.self_at(xy(-30, 0), 0.0, xy(0, 0), 0.0, 8000.0);
+    s.edit().self.stamina_capacity.left = 3000.0;
+    s.publish();
+    const double cap = stamina_budget::dash_power_cap(stamina_budget::budget_input(s.fri));
+    ASSERT_LT(cap, 100.0);
+    EXPECT_NEAR(stamina_budget::hold_reserve(s.fri, Soccer_Command().dash(100.0)).dash_power(), cap, 1e-9);
+    EXPECT_NEAR(stamina_budget::hold_reserve(s.fri, Soccer_Command().dash(-80.0)).dash_power(), -cap, 1e-9);
+    EXPECT_NEAR(stamina_budget::hold_reserve(s.fri, Soccer_Command().dash(cap / 2)).dash_power(), cap / 2, 1e-9);
+    EXPECT_EQ(stamina_budget::hold_reserve(s.fri, Soccer_Command().turn(Degree(30.0))).kind(), Turn_Command);
+}
+
 // A player over its budget takes up its position at the budget's share of the positioning power.
 TEST_F(StaminaBudget, PositioningRunsAtTheBudgetsShareOfItsPower)
 {
