@@ -1,0 +1,528 @@
+// The skills with heterogeneous player types on the practice field: mirl_drill given a drawn type
+// by its scene ("type l 1 T"), the field with its noise, several seeds. The player's own
+// predictions (cycles to a point or to the ball, the ball's velocity after its kick) are made with
+// the body it believes it has, from the types the field sent it; the run shows what its body did.
+// The same drills with --ignore-player-types (the player believing it is the default type while
+// its body is type T) show how far the default type's numbers are off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "actions/skill_scene.h"
+#include "actions/skills/interception.h"
+#include "actions/skills/kicks.h"
+#include "practice_server/player_types.h"
+#include "soccer_basic_lib/param_parsers.h"
+#include "soccer_basic_lib/play_mode.h"
+#include "soccer_basic_lib/sserver_param.h"
+#include "support/drill_field.h"
+
+namespace {
+
+using namespace drill_field;
+using skill_scene::Skill_Scene;
+using skill_scene::xy;
+
+constexpr int SEEDS = 5;
+constexpr double BALL_DECAY = 0.94;
+
+// Which of a seed's drawn types (1..17) a drill plays with: they differ from seed to seed, so a
+// drill names the kind of body it wants.
+enum class Body_Kind {
+    Slowest,          // the lowest top speed (0.75..0.78 in seeds 1..5; the default type 1.0)
+    Fastest,          // the highest top speed (0.96..1.04), with a high decay and inertia
+    Widest_Reach,     // the largest kickable margin (kickable area 1.16..1.18), the noisiest kick
+    Narrowest_Reach,  // the smallest kickable margin (kickable area 0.99..1.01), the most accurate kick
+};
+
+const char* kind_name(Body_Kind k)
+{
+    switch (k) {
+    case Body_Kind::Slowest: return "slowest";
+    case Body_Kind::Fastest: return "fastest";
+    case Body_Kind::Widest_Reach: return "widest reach";
+    case Body_Kind::Narrowest_Reach: return "narrowest reach";
+    }
+    return "?";
+}
+
+// The field with --seed draws its types as the practice server does; the type of that kind.
+Player_Type chosen_type(Body_Kind kind, int seed)
+{
+    const Player_Types::Table table = Player_Types::draw(Player_Types::draw_seed(static_cast<std::uint64_t>(seed)));
+    const std::function<double(const Player_Type&)> key = [kind](const Player_Type& t) {
+        switch (kind) {
+        case Body_Kind::Slowest: return -t.real_speed_max();
+        case Body_Kind::Fastest: return t.real_speed_max();
+        case Body_Kind::Widest_Reach: return t.kickable_margin;
+        case Body_Kind::Narrowest_Reach: return -t.kickable_margin;
+        }
+        return 0.0;
+    };
+    return *std::max_element(table.begin() + 1, table.end(),
+                             [&key](const Player_Type& a, const Player_Type& b) { return key(a) < key(b); });
+}
+
+// The player was told its type, and the types it got are the field's draw (the records carry six
+// decimals).
+void expect_told(const Field_Run& run, const Player_Type& type, const std::string& what)
+{
+    EXPECT_EQ(run.type, type.id) << what;
+    const auto record = run.types.types.find(type.id);
+    ASSERT_NE(record, run.types.types.end()) << what;
+    ASSERT_GE(record->second.values.size(), 12u) << what;
+    EXPECT_NEAR(record->second.values[3], type.player_decay, 1e-6) << what;
+    EXPECT_NEAR(record->second.values[5], type.dash_power_rate, 1e-6) << what;
+    EXPECT_NEAR(record->second.values[7], type.kickable_margin, 1e-6) << what;
+    EXPECT_NEAR(record->second.values[10], type.effort_max, 1e-6) << what;
+}
+
+std::string scene_with_type(const std::string& ball, const D2_Vector& player, double body, int type)
+{
+    return "time 10\nmode play_on\n" + ball + "\n" + player_line(player, body) + "type l 1 " + std::to_string(type) +
+           "\n";
+}
+
+std::vector<std::string> with_belief(std::vector<std::string> drill, bool ignore_types)
+{
+    if (ignore_types) {
+        drill.insert(drill.begin(), "--ignore-player-types");
+    }
+    return drill;
+}
+
+// The field's server parameters, as the player loaded them (the kick power rate 0.027 among
+// them): the kick predictions below are made with them.
+void load_field_parameters(const Field_Run& run)
+{
+    Sensor_Message m;
+    ASSERT_TRUE(parse_server_param(run.server_param, m) && m.server_param) << run.server_param.substr(0, 80);
+    SServer_Param::load_server_param(*m.server_param);
+}
+
+// Predicted against actual cycles over runs: their mean and the largest deviation.
+struct Tally {
+    std::vector<int> deviations;  // actual - predicted
+    void add(int actual, int predicted) { deviations.push_back(actual - predicted); }
+    double mean() const
+    {
+        double sum = 0.0;
+        for (const int d : deviations) {
+            sum += d;
+        }
+        return deviations.empty() ? 0.0 : sum / static_cast<double>(deviations.size());
+    }
+    int worst() const
+    {
+        int w = 0;
+        for (const int d : deviations) {
+            w = std::max(w, std::abs(d));
+        }
+        return w;
+    }
+    int least() const { return deviations.empty() ? 0 : *std::min_element(deviations.begin(), deviations.end()); }
+};
+
+class Type_Drill : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(match_mode_available()) << "practice_server has no match mode"; }
+};
+
+class TypeDrillGoTo : public Type_Drill {};
+class TypeDrillIntercept : public Type_Drill {};
+class TypeDrillKick : public Type_Drill {};
+class TypeDrillShoot : public Type_Drill {};
+
+// --- go to a point -------------------------------------------------------------------------------
+
+// 20 m straight ahead, within 1 m: 19 m of dashes.
+constexpr double GO_DISTANCE = 20.0;
+constexpr double GO_TOLERANCE = 1.0;
+
+// Cycles from the first decision to the finish (those the player missed left out), and the cycles
+// the player's own access-step count gives at that decision for the target as a point at rest,
+// with the body it believes it has.
+std::pair<int, int> go_to_figures(const Field_Run& run, const D2_Vector& target)
+{
+    Skill_Scene s;
+    place(s, run, run.first_decision());
+    s.ball_at(target);
+    reset_interception_cache();
+    return {run.decided_cycles(), get_ball_step(s.fri, GO_TOLERANCE, false)};
+}
+
+Tally go_to_runs(Body_Kind kind, bool ignore_types)
+{
+    Tally tally;
+    for (int seed = 1; seed <= SEEDS; ++seed) {
+        const Player_Type type = chosen_type(kind, seed);
+        const D2_Vector start = xy(-20, 0);
+        const D2_Vector target = start + xy(GO_DISTANCE, 0);
+        const std::string what = std::string(kind_name(kind)) + " type " + std::to_string(type.id) + " seed " +
+                                 std::to_string(seed) + (ignore_types ? " (types ignored)" : "");
+        const Field_Run run = run_on_field(
+            scene_with_type("ball 40 30", start, 0.0, type.id),
+            with_belief({"go-to", std::to_string(target.x()), std::to_string(target.y()), std::to_string(GO_TOLERANCE)},
+                        ignore_types),
+            80, {"--seed", std::to_string(seed)});
+        EXPECT_EQ(run.drill_status, 0) << what << run.drill_out << run.drill_err;
+        if (run.drill_status != 0) {
+            continue;
+        }
+        expect_told(run, type, what);
+        const auto [took, predicted] = go_to_figures(run, target);
+        tally.add(took, predicted);
+        std::printf("go-to %s: took %d, predicted %d, missed %d\n", what.c_str(), took, predicted,
+                    run.missed(run.first_decision(), run.finished));
+    }
+    std::printf("go-to %s%s: mean deviation %+.2f, worst %d\n", kind_name(kind), ignore_types ? " (types ignored)" : "",
+                tally.mean(), tally.worst());
+    return tally;
+}
+
+TEST_F(TypeDrillGoTo, ReachedInThePredictedCyclesWithItsType)
+{
+    for (const Body_Kind kind : {Body_Kind::Slowest, Body_Kind::Fastest}) {
+        const Tally t = go_to_runs(kind, false);
+        EXPECT_EQ(t.deviations.size(), static_cast<std::size_t>(SEEDS)) << kind_name(kind);
+        EXPECT_LE(t.worst(), 1) << kind_name(kind);
+    }
+}
+
+// The slowest types need 26..28 cycles for the 19 m the default type runs in 20: believing it is
+// the default type the player predicts the default type's count.
+TEST_F(TypeDrillGoTo, TheDefaultTypesBeliefPredictsASlowBodyTooEarly)
+{
+    const Tally t = go_to_runs(Body_Kind::Slowest, true);
+    EXPECT_EQ(t.deviations.size(), static_cast<std::size_t>(SEEDS));
+    EXPECT_GE(t.least(), 4);
+}
+
+// --- intercept -----------------------------------------------------------------------------------
+
+struct Ball_Case {
+    const char* what;
+    D2_Vector player;
+    double body;
+    D2_Vector ball;
+    D2_Vector velocity;
+};
+
+const Ball_Case Intercept_Cases[] = {
+    {"at rest ahead", xy(-20, 0), 0.0, xy(-8, 0), xy(0, 0)},
+    {"rolling across", xy(-20, 0), 0.0, xy(-10, -8), xy(0, 1.5)},
+};
+
+std::string ball_words(const Ball_Case& c)
+{
+    return "ball " + std::to_string(c.ball.x()) + " " + std::to_string(c.ball.y()) + " " +
+           std::to_string(c.velocity.x()) + " " + std::to_string(c.velocity.y());
+}
+
+// Cycles from the first decision to the finish, and the access step the player predicted at that
+// decision: the drill's fragment, with the tolerance its body's kickable area less 0.1.
+std::pair<int, int> intercept_figures(const Field_Run& run)
+{
+    Skill_Scene s;
+    place(s, run, run.first_decision());
+    reset_interception_cache();
+    return {run.decided_cycles(), get_ball_step(s.fri, s.fri.self().body().kickable_distance() - 0.1, false)};
+}
+
+Tally intercept_runs(Body_Kind kind, const Ball_Case& c, bool ignore_types)
+{
+    Tally tally;
+    for (int seed = 1; seed <= SEEDS; ++seed) {
+        const Player_Type type = chosen_type(kind, seed);
+        const std::string what = std::string(kind_name(kind)) + " type " + std::to_string(type.id) + ", ball " + c.what +
+                                 ", seed " + std::to_string(seed) + (ignore_types ? " (types ignored)" : "");
+        const Field_Run run = run_on_field(scene_with_type(ball_words(c), c.player, c.body, type.id),
+                                           with_belief({"intercept"}, ignore_types), 80, {"--seed", std::to_string(seed)});
+        EXPECT_EQ(run.drill_status, 0) << what << run.drill_out << run.drill_err;
+        if (run.drill_status != 0) {
+            continue;
+        }
+        expect_told(run, type, what);
+        const auto [took, predicted] = intercept_figures(run);
+        tally.add(took, predicted);
+        const Full_State_Info& end = run.truth.at(run.finished);
+        std::printf("intercept %s: took %d, predicted %d, missed %d, ball at %.3f m\n", what.c_str(), took, predicted,
+                    run.missed(run.first_decision(), run.finished),
+                    end.ball_position.distance(run.self(run.finished).position));
+    }
+    std::printf("intercept %s, ball %s%s: mean deviation %+.2f, worst %d\n", kind_name(kind), c.what,
+                ignore_types ? " (types ignored)" : "", tally.mean(), tally.worst());
+    return tally;
+}
+
+TEST_F(TypeDrillIntercept, ReachedInThePredictedCyclesWithItsType)
+{
+    for (const Body_Kind kind : {Body_Kind::Slowest, Body_Kind::Widest_Reach}) {
+        for (const Ball_Case& c : Intercept_Cases) {
+            const Tally t = intercept_runs(kind, c, false);
+            EXPECT_EQ(t.deviations.size(), static_cast<std::size_t>(SEEDS)) << kind_name(kind) << ", " << c.what;
+            EXPECT_LE(t.worst(), 2) << kind_name(kind) << ", " << c.what;
+        }
+    }
+}
+
+TEST_F(TypeDrillIntercept, TheDefaultTypesBeliefPredictsASlowBodyTooEarly)
+{
+    const Tally t = intercept_runs(Body_Kind::Slowest, Intercept_Cases[0], true);
+    EXPECT_EQ(t.deviations.size(), static_cast<std::size_t>(SEEDS));
+    EXPECT_GE(t.least(), 2);
+}
+
+// --- kicks ---------------------------------------------------------------------------------------
+
+// The first kick the player sent, with the cycle it was sent in; cycle -1 when none.
+Sent first_kick(const Field_Run& run)
+{
+    for (const Sent& s : run.body_commands()) {
+        if (s.text.rfind("(kick ", 0) == 0) {
+            return s;
+        }
+    }
+    return Sent{};
+}
+
+// The kick as the player predicted it and as the field carried it out: the ball's velocity right
+// after it (the field's is the ball's step in the kick's cycle, with its movement noise).
+struct Kick_Figures {
+    bool kicked = false;
+    int cycle = -1;
+    D2_Vector predicted{D2_Vector::XY, 0.0, 0.0};
+    D2_Vector actual{D2_Vector::XY, 0.0, 0.0};
+};
+
+Kick_Figures kick_figures(const Field_Run& run)
+{
+    Kick_Figures k;
+    const Sent kick = first_kick(run);
+    if (kick.cycle < 0 || run.truth.count(kick.cycle) == 0 || run.truth.count(kick.cycle + 1) == 0) {
+        return k;
+    }
+    double power = 0.0;
+    double direction = 0.0;
+    if (std::sscanf(kick.text.c_str(), "(kick %lf %lf", &power, &direction) != 2) {
+        return k;
+    }
+    load_field_parameters(run);
+    Skill_Scene s;
+    place(s, run, kick.cycle);
+    k.cycle = kick.cycle;
+    k.predicted = kick_velocity(s.fri, power, Degree(direction));
+    k.actual = run.truth.at(kick.cycle + 1).ball_position - run.truth.at(kick.cycle).ball_position;
+    k.kicked = k.actual.r() > 0.01;
+    return k;
+}
+
+// Where the ball comes to rest from the last recorded cycle.
+D2_Vector rest_point(const Field_Run& run)
+{
+    const Full_State_Info& f = run.truth.rbegin()->second;
+    return f.ball_position + f.ball_velocity / (1.0 - BALL_DECAY);
+}
+
+// The ball 0.95 m straight ahead (within every type's reach; the narrowest of seeds 1..5 reaches
+// 0.992): the kick rate there depends on the kickable margin, 0.027 × (1 − 0.25 × 0.565 / margin).
+constexpr double KICK_BALL_DISTANCE = 0.95;
+const D2_Vector PUT_TARGET = xy(20, 0);
+
+struct Put_Run {
+    bool ran = false;
+    Kick_Figures kick;
+    double along = 0.0;  // the rest point beyond (+) or short of (−) the target along the line
+    double off = 0.0;    // its distance from the target
+};
+
+Put_Run put_run(const Player_Type& type, int seed, double ball_distance, bool ignore_types, const std::string& what)
+{
+    Put_Run out;
+    // Watching the ball to its rest takes 80 cycles; 12 after the start its run is followed to the
+    // rest from the last state.
+    const Field_Run run = run_on_field(scene_with_type("ball " + std::to_string(ball_distance) + " 0", xy(0, 0), 0.0, type.id),
+                                       with_belief({"put-to", std::to_string(PUT_TARGET.x()), std::to_string(PUT_TARGET.y())},
+                                                   ignore_types),
+                                       12, {"--seed", std::to_string(seed)});
+    EXPECT_TRUE(run.drill_status == 0 || run.drill_status == 3) << what << run.drill_out << run.drill_err;
+    if (run.truth.empty()) {
+        return out;
+    }
+    expect_told(run, type, what);
+    out.ran = true;
+    out.kick = kick_figures(run);
+    const D2_Vector rest = rest_point(run);
+    out.along = rest.x() - PUT_TARGET.x();
+    out.off = rest.distance(PUT_TARGET);
+    return out;
+}
+
+// put-to 20 m from a ball 0.95 m ahead. The ball's velocity after the kick is the player's
+// prediction up to the kick noise (kick_rand × power share × (1 + 0.25 × 0.565 / margin), up to
+// 0.15 per axis for the widest reach) and the ball's first movement noise; the rest point adds the
+// ball's noise on its way.
+TEST_F(TypeDrillKick, PutToLandsWhereItsTypesKickSendsIt)
+{
+    for (const Body_Kind kind : {Body_Kind::Widest_Reach, Body_Kind::Narrowest_Reach}) {
+        for (int seed = 1; seed <= SEEDS; ++seed) {
+            const Player_Type type = chosen_type(kind, seed);
+            const std::string what =
+                std::string(kind_name(kind)) + " type " + std::to_string(type.id) + " seed " + std::to_string(seed);
+            const Put_Run with_types = put_run(type, seed, KICK_BALL_DISTANCE, false, what);
+            const Put_Run believed_default = put_run(type, seed, KICK_BALL_DISTANCE, true, what + " (types ignored)");
+            ASSERT_TRUE(with_types.ran && believed_default.ran) << what;
+            ASSERT_TRUE(with_types.kick.kicked && believed_default.kick.kicked) << what;
+            const double error = (with_types.kick.actual - with_types.kick.predicted).r();
+            const double error_ignored = (believed_default.kick.actual - believed_default.kick.predicted).r();
+            std::printf("put-to %s: kick speed %.3f predicted %.3f (off %.3f), rest %+.2f m along, %.2f m off; "
+                        "types ignored: %.3f predicted %.3f (off %.3f), rest %+.2f m along, %.2f m off\n",
+                        what.c_str(), with_types.kick.actual.r(), with_types.kick.predicted.r(), error,
+                        with_types.along, with_types.off, believed_default.kick.actual.r(),
+                        believed_default.kick.predicted.r(), error_ignored, believed_default.along, believed_default.off);
+            EXPECT_LE(error, 0.3) << what;
+        }
+    }
+}
+
+// The ball 1.13 m ahead: beyond the default type's reach (1.085), within the widest types' (1.16
+// and more). With its type the player kicks it; believing it is the default type it never does.
+TEST_F(TypeDrillKick, ABallBeyondTheDefaultReachIsKickedOnlyKnowingTheType)
+{
+    for (int seed = 1; seed <= SEEDS; ++seed) {
+        const Player_Type type = chosen_type(Body_Kind::Widest_Reach, seed);
+        const std::string what = "type " + std::to_string(type.id) + " seed " + std::to_string(seed);
+        const Put_Run with_types = put_run(type, seed, 1.13, false, what);
+        const Put_Run believed_default = put_run(type, seed, 1.13, true, what + " (types ignored)");
+        EXPECT_TRUE(with_types.kick.kicked) << what;
+        EXPECT_FALSE(believed_default.kick.kicked) << what;
+        std::printf("put-to from 1.13 m, %s: rest %.2f m off the target; types ignored: %s\n", what.c_str(),
+                    with_types.off, believed_default.kick.kicked ? "kicked" : "no kick");
+    }
+}
+
+// --- shoot ---------------------------------------------------------------------------------------
+
+// The first cycle after `from` whose ball lies beyond the opponents' goal line (or whose play is no
+// longer on: the goal was given); -1 when none.
+int goal_line_cycle(const Field_Run& run, int from)
+{
+    for (const auto& [cycle, f] : run.truth) {
+        if (cycle > from && (f.ball_position.x() >= SServer_Param::pitch_half_length() || f.play_mode != Play_On_Mode)) {
+            return cycle;
+        }
+    }
+    return -1;
+}
+
+// The cycle at which a ball from `at` with velocity v crosses x = 52.5, v decaying each cycle.
+int predicted_goal_line_cycle(int kick_cycle, D2_Vector at, D2_Vector v)
+{
+    for (int n = 1; n <= 60; ++n) {
+        at = at + v;
+        v = v * BALL_DECAY;
+        if (at.x() >= SServer_Param::pitch_half_length()) {
+            return kick_cycle + n;
+        }
+    }
+    return std::numeric_limits<int>::max();
+}
+
+struct Shot {
+    bool ran = false;
+    bool kicked = false;
+    int took = -1;       // cycles from the kick to the goal line
+    int predicted = -1;  // as the player's kick prediction gives them
+    double speed = 0.0;
+    double predicted_speed = 0.0;
+};
+
+// The shot from 16 m, the ball `ball_distance` straight ahead of the player facing the goal.
+Shot shot_run(const Player_Type& type, int seed, double ball_distance, bool ignore_types, const std::string& what)
+{
+    Shot out;
+    const D2_Vector player = xy(36, 0);
+    const Field_Run run =
+        run_on_field(scene_with_type("ball " + std::to_string(player.x() + ball_distance) + " 0", player, 0.0, type.id),
+                     with_belief({"shoot"}, ignore_types), 25, {"--seed", std::to_string(seed)});
+    if (run.truth.empty()) {
+        ADD_FAILURE() << what << run.drill_err;
+        return out;
+    }
+    expect_told(run, type, what);
+    out.ran = true;
+    const Kick_Figures k = kick_figures(run);
+    out.kicked = k.kicked;
+    if (!k.kicked) {
+        return out;
+    }
+    // The last kick of the shot (a two-step kick kicks twice) sets the ball's run.
+    Sent last;
+    for (const Sent& s : run.body_commands()) {
+        if (s.text.rfind("(kick ", 0) == 0) {
+            last = s;
+        }
+    }
+    const Full_State_Info& at = run.truth.at(last.cycle);
+    Skill_Scene s;
+    place(s, run, last.cycle);
+    double power = 0.0;
+    double direction = 0.0;
+    std::sscanf(last.text.c_str(), "(kick %lf %lf", &power, &direction);
+    const D2_Vector v = kick_velocity(s.fri, power, Degree(direction));
+    out.predicted_speed = v.r();
+    out.speed = (run.truth.at(last.cycle + 1).ball_position - at.ball_position).r();
+    out.predicted = predicted_goal_line_cycle(last.cycle, at.ball_position, v) - last.cycle;
+    const int crossed = goal_line_cycle(run, last.cycle);
+    out.took = crossed < 0 ? -1 : crossed - last.cycle;
+    return out;
+}
+
+// With its type the shot reaches the goal line in the cycles the player's kick prediction gives,
+// within one (the kick and ball noise change a 2 m/cycle ball's run by a few centimetres a cycle).
+TEST_F(TypeDrillShoot, CrossesTheGoalLineInThePredictedCyclesWithItsType)
+{
+    Tally tally;
+    for (const Body_Kind kind : {Body_Kind::Widest_Reach, Body_Kind::Narrowest_Reach}) {
+        for (int seed = 1; seed <= SEEDS; ++seed) {
+            const Player_Type type = chosen_type(kind, seed);
+            const std::string what =
+                std::string(kind_name(kind)) + " type " + std::to_string(type.id) + " seed " + std::to_string(seed);
+            const Shot shot = shot_run(type, seed, KICK_BALL_DISTANCE, false, what);
+            const Shot ignored = shot_run(type, seed, KICK_BALL_DISTANCE, true, what + " (types ignored)");
+            ASSERT_TRUE(shot.kicked) << what;
+            ASSERT_GE(shot.took, 0) << what;
+            tally.add(shot.took, shot.predicted);
+            std::printf("shoot %s: took %d, predicted %d, speed %.3f predicted %.3f; types ignored: took %d, predicted "
+                        "%d, speed %.3f predicted %.3f\n",
+                        what.c_str(), shot.took, shot.predicted, shot.speed, shot.predicted_speed, ignored.took,
+                        ignored.predicted, ignored.speed, ignored.predicted_speed);
+        }
+    }
+    std::printf("shoot: mean deviation %+.2f, worst %d\n", tally.mean(), tally.worst());
+    EXPECT_LE(tally.worst(), 1);
+}
+
+// The ball 1.13 m ahead, within the widest types' reach only: with its type the player shoots (its
+// wait for the ball at its feet counts its own kickable area), believing it is the default type it
+// waits for a ball it thinks out of reach.
+TEST_F(TypeDrillShoot, ABallBeyondTheDefaultReachIsShotOnlyKnowingTheType)
+{
+    for (int seed = 1; seed <= SEEDS; ++seed) {
+        const Player_Type type = chosen_type(Body_Kind::Widest_Reach, seed);
+        const std::string what = "type " + std::to_string(type.id) + " seed " + std::to_string(seed);
+        const Shot shot = shot_run(type, seed, 1.13, false, what);
+        const Shot ignored = shot_run(type, seed, 1.13, true, what + " (types ignored)");
+        EXPECT_TRUE(shot.kicked) << what;
+        EXPECT_GE(shot.took, 0) << what;
+        EXPECT_FALSE(ignored.kicked) << what;
+    }
+}
+
+}  // namespace
