@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "actions/skill_scene.h"
+#include "actions/skills/ball_approach.h"
 #include "actions/skills/interception.h"
 #include "actions/skills/kicks.h"
 #include "practice_server/player_types.h"
@@ -146,15 +147,18 @@ constexpr double GO_DISTANCE = 20.0;
 constexpr double GO_TOLERANCE = 1.0;
 
 // Cycles from the first decision to the finish (those the player missed left out), and the cycles
-// the player's own access-step count gives at that decision for the target as a point at rest,
-// with the body it believes it has.
+// the player's own step count (turns, then dashes: the one interception and reception use) gives
+// at that decision for getting within the tolerance of the target, with the body it believes it
+// has.
 std::pair<int, int> go_to_figures(const Field_Run& run, const D2_Vector& target)
 {
     Skill_Scene s;
     place(s, run, run.first_decision());
-    s.ball_at(target);
-    reset_interception_cache();
-    return {run.decided_cycles(), get_ball_step(s.fri, GO_TOLERANCE, false)};
+    const Player_Reference& self = s.fri.self();
+    const D2_Vector v = self.velocity();
+    const Approach_Steps steps = approach_steps(self.body(), target - D2_Vector(self.coordinate()), self.body_direction(),
+                                                v.r(), GO_TOLERANCE, Degree(5.0), GO_TOLERANCE, true);
+    return {run.decided_cycles(), static_cast<int>(steps.steps)};
 }
 
 Tally go_to_runs(Body_Kind kind, bool ignore_types)
