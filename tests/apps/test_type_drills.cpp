@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "soccer_basic_lib/param_parsers.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "world_model/player_bodies.h"
 #include "support/drill_field.h"
 
 namespace {
@@ -297,18 +297,24 @@ Sent first_kick(const Field_Run& run)
 }
 
 // The kick as the player predicted it and as the field carried it out: the ball's velocity right
-// after it (the field's is the ball's step in the kick's cycle, with its movement noise).
+// after it (the field's is the ball's step in the kick's cycle, with its movement noise), and the
+// bound of the noise between them: the kick noise of the player's true body (polar, its length up to
+// kick_rand × power share × (1 + 0.25 × (direction share + gap / margin) + 0.5 × ball speed / 2.82))
+// and the ball's movement noise (up to 0.05 × its speed), plus the full state's rounding.
 struct Kick_Figures {
     bool kicked = false;
     int cycle = -1;
+    std::string command;
+    double ball_distance = 0.0;
     D2_Vector predicted{D2_Vector::XY, 0.0, 0.0};
     D2_Vector actual{D2_Vector::XY, 0.0, 0.0};
+    double noise_bound = 0.0;
+    double error() const { return (actual - predicted).r(); }
 };
 
-Kick_Figures kick_figures(const Field_Run& run)
+Kick_Figures kick_figures(const Field_Run& run, const Sent& kick)
 {
     Kick_Figures k;
-    const Sent kick = first_kick(run);
     if (kick.cycle < 0 || run.truth.count(kick.cycle) == 0 || run.truth.count(kick.cycle + 1) == 0) {
         return k;
     }
@@ -320,12 +326,23 @@ Kick_Figures kick_figures(const Field_Run& run)
     load_field_parameters(run);
     Skill_Scene s;
     place(s, run, kick.cycle);
+    const Full_State_Info& at = run.truth.at(kick.cycle);
+    const D2_Vector rel = at.ball_position - run.self(kick.cycle).position;
     k.cycle = kick.cycle;
+    k.command = kick.text.substr(0, kick.text.find(')') + 1);
+    k.ball_distance = rel.r();
     k.predicted = kick_velocity(s.fri, power, Degree(direction));
-    k.actual = run.truth.at(kick.cycle + 1).ball_position - run.truth.at(kick.cycle).ball_position;
+    k.actual = run.truth.at(kick.cycle + 1).ball_position - at.ball_position;
     k.kicked = k.actual.r() > 0.01;
+    const Player_Body body = type_body(run.types, run.type);
+    const Angle ball_angle = (rel.theta() - run.self(kick.cycle).body_direction).normalize();
+    const double kick_noise = body.kick_noise(power, k.ball_distance, ball_angle, at.ball_velocity.r());
+    constexpr double rounding = 0.002;  // two states' three decimals
+    k.noise_bound = kick_noise + 0.05 * (k.predicted.r() + kick_noise) + rounding;
     return k;
 }
+
+Kick_Figures kick_figures(const Field_Run& run) { return kick_figures(run, first_kick(run)); }
 
 // Where the ball comes to rest from the last recorded cycle.
 D2_Vector rest_point(const Field_Run& run)
@@ -368,13 +385,31 @@ Put_Run put_run(const Player_Type& type, int seed, double ball_distance, bool ig
     return out;
 }
 
-// put-to 20 m from a ball 0.95 m ahead. The ball's velocity after the kick is the player's
-// prediction up to the kick noise (kick_rand × power share × (1 + 0.25 × 0.565 / margin), up to
-// 0.15 per axis for the widest reach) and the ball's first movement noise; the rest point adds the
-// ball's noise on its way.
-TEST_F(TypeDrillKick, PutToLandsWhereItsTypesKickSendsIt)
+// The kick's step along its predicted direction beyond (+) or short of (−) the prediction.
+double along_error(const Kick_Figures& k)
+{
+    return k.predicted.r() > 0.0 ? (k.actual - k.predicted).x() * std::cos(k.predicted.theta().radian()) +
+                                       (k.actual - k.predicted).y() * std::sin(k.predicted.theta().radian())
+                                 : 0.0;
+}
+
+void print_kick(const char* label, const Kick_Figures& k)
+{
+    std::printf("  %s: %s at %.3f m, ball step %.3f, predicted %.3f, off %.3f (%+.3f along; noise bound %.3f)\n", label,
+                k.command.c_str(), k.ball_distance, k.actual.r(), k.predicted.r(), k.error(), along_error(k),
+                k.noise_bound);
+}
+
+// put-to 20 m from a ball 0.95 m ahead: the ball's first step is the player's predicted kick up to
+// the noise (Kick_Figures). Believing it is the default type the player takes the kick rate of a
+// 0.7 m margin: a kick 2.9 % too strong for the widest reach (0.79 m), 3.3 % too weak for the
+// narrowest (0.61 m), some 0.035 of the 1.14 a cycle the ball needs: within the noise of one run
+// (up to 0.06 from the ball's movement alone), so it is a figure here, not a bound.
+TEST_F(TypeDrillKick, PutToKicksAsItsTypePredicts)
 {
     for (const Body_Kind kind : {Body_Kind::Widest_Reach, Body_Kind::Narrowest_Reach}) {
+        double along = 0.0;
+        double along_ignored = 0.0;
         for (int seed = 1; seed <= SEEDS; ++seed) {
             const Player_Type type = chosen_type(kind, seed);
             const std::string what =
@@ -383,15 +418,16 @@ TEST_F(TypeDrillKick, PutToLandsWhereItsTypesKickSendsIt)
             const Put_Run believed_default = put_run(type, seed, KICK_BALL_DISTANCE, true, what + " (types ignored)");
             ASSERT_TRUE(with_types.ran && believed_default.ran) << what;
             ASSERT_TRUE(with_types.kick.kicked && believed_default.kick.kicked) << what;
-            const double error = (with_types.kick.actual - with_types.kick.predicted).r();
-            const double error_ignored = (believed_default.kick.actual - believed_default.kick.predicted).r();
-            std::printf("put-to %s: kick speed %.3f predicted %.3f (off %.3f), rest %+.2f m along, %.2f m off; "
-                        "types ignored: %.3f predicted %.3f (off %.3f), rest %+.2f m along, %.2f m off\n",
-                        what.c_str(), with_types.kick.actual.r(), with_types.kick.predicted.r(), error,
-                        with_types.along, with_types.off, believed_default.kick.actual.r(),
-                        believed_default.kick.predicted.r(), error_ignored, believed_default.along, believed_default.off);
-            EXPECT_LE(error, 0.3) << what;
+            std::printf("put-to %s: rest %+.2f m along, %.2f m off the target; types ignored: %+.2f m along, %.2f m off\n",
+                        what.c_str(), with_types.along, with_types.off, believed_default.along, believed_default.off);
+            print_kick("with its type", with_types.kick);
+            print_kick("types ignored", believed_default.kick);
+            EXPECT_LE(with_types.kick.error(), with_types.kick.noise_bound) << what;
+            along += along_error(with_types.kick) / SEEDS;
+            along_ignored += along_error(believed_default.kick) / SEEDS;
         }
+        std::printf("put-to %s: mean ball step beyond the prediction %+.3f; types ignored %+.3f\n", kind_name(kind), along,
+                    along_ignored);
     }
 }
 
@@ -425,26 +461,31 @@ int goal_line_cycle(const Field_Run& run, int from)
     return -1;
 }
 
-// The cycle at which a ball from `at` with velocity v crosses x = 52.5, v decaying each cycle.
-int predicted_goal_line_cycle(int kick_cycle, D2_Vector at, D2_Vector v)
+// Cycles for a ball to cover `distance` when its first step is `first` and each later one is the
+// step before times `factor`; a large count when it never does.
+int cycles_to_cover(double distance, double first, double factor)
 {
-    for (int n = 1; n <= 60; ++n) {
-        at = at + v;
-        v = v * BALL_DECAY;
-        if (at.x() >= SServer_Param::pitch_half_length()) {
-            return kick_cycle + n;
+    double covered = 0.0;
+    double step = first;
+    for (int n = 1; n <= 200; ++n) {
+        covered += step;
+        if (covered >= distance) {
+            return n;
         }
+        step *= factor;
     }
-    return std::numeric_limits<int>::max();
+    return 1000;
 }
 
 struct Shot {
     bool ran = false;
-    bool kicked = false;
-    int took = -1;       // cycles from the kick to the goal line
+    Kick_Figures kick;   // the last kick of the shot (a two-step kick kicks twice)
+    int took = -1;       // cycles from that kick to the goal line
     int predicted = -1;  // as the player's kick prediction gives them
-    double speed = 0.0;
-    double predicted_speed = 0.0;
+    // The window the noise allows: the first step up to the kick's noise bound faster or slower,
+    // every later step up to 5 % (the ball's movement noise) faster or slower than the decayed one.
+    int earliest = -1;
+    int latest = -1;
 };
 
 // The shot from 16 m, the ball `ball_distance` straight ahead of the player facing the goal.
@@ -461,56 +502,69 @@ Shot shot_run(const Player_Type& type, int seed, double ball_distance, bool igno
     }
     expect_told(run, type, what);
     out.ran = true;
-    const Kick_Figures k = kick_figures(run);
-    out.kicked = k.kicked;
-    if (!k.kicked) {
-        return out;
-    }
-    // The last kick of the shot (a two-step kick kicks twice) sets the ball's run.
     Sent last;
     for (const Sent& s : run.body_commands()) {
         if (s.text.rfind("(kick ", 0) == 0) {
             last = s;
         }
     }
-    const Full_State_Info& at = run.truth.at(last.cycle);
-    Skill_Scene s;
-    place(s, run, last.cycle);
-    double power = 0.0;
-    double direction = 0.0;
-    std::sscanf(last.text.c_str(), "(kick %lf %lf", &power, &direction);
-    const D2_Vector v = kick_velocity(s.fri, power, Degree(direction));
-    out.predicted_speed = v.r();
-    out.speed = (run.truth.at(last.cycle + 1).ball_position - at.ball_position).r();
-    out.predicted = predicted_goal_line_cycle(last.cycle, at.ball_position, v) - last.cycle;
-    const int crossed = goal_line_cycle(run, last.cycle);
-    out.took = crossed < 0 ? -1 : crossed - last.cycle;
+    out.kick = kick_figures(run, last);
+    if (!out.kick.kicked) {
+        return out;
+    }
+    const Kick_Figures& k = out.kick;
+    const D2_Vector from = run.truth.at(k.cycle).ball_position;
+    // The run along the predicted direction to the goal line.
+    const double cos_theta = std::cos(k.predicted.theta().radian());
+    const double distance = cos_theta > 0.0 ? (SServer_Param::pitch_half_length() - from.x()) / cos_theta : 1e9;
+    constexpr double ball_rand = 0.05;
+    out.predicted = cycles_to_cover(distance, k.predicted.r(), BALL_DECAY);
+    out.earliest = cycles_to_cover(distance, k.predicted.r() + k.noise_bound, BALL_DECAY * (1.0 + ball_rand));
+    out.latest = cycles_to_cover(distance, k.predicted.r() - k.noise_bound, BALL_DECAY * (1.0 - ball_rand));
+    const int crossed = goal_line_cycle(run, k.cycle);
+    out.took = crossed < 0 ? -1 : crossed - k.cycle;
     return out;
 }
 
-// With its type the shot reaches the goal line in the cycles the player's kick prediction gives,
-// within one (the kick and ball noise change a 2 m/cycle ball's run by a few centimetres a cycle).
+void print_shot(const char* label, const Shot& shot)
+{
+    std::printf("  %s: goal line after %d cycles, predicted %d (noise allows %d..%d)\n", label, shot.took, shot.predicted,
+                shot.earliest, shot.latest);
+    print_kick("its kick", shot.kick);
+}
+
+// With its type the shot (a full-power kick from 0.95 m) reaches the goal line, 15.5 m away, in the
+// cycles the player's kick prediction gives, within the window the noise of its body's kick and of
+// the ball allows (the noise itself, no margin); the deviations are reported. Believing it is the
+// default type the player kicks the same, and predicts the default type's kick: 2.155 a cycle,
+// 0.07 too fast for the narrowest reach.
 TEST_F(TypeDrillShoot, CrossesTheGoalLineInThePredictedCyclesWithItsType)
 {
-    Tally tally;
     for (const Body_Kind kind : {Body_Kind::Widest_Reach, Body_Kind::Narrowest_Reach}) {
+        Tally tally;
+        Tally tally_ignored;
         for (int seed = 1; seed <= SEEDS; ++seed) {
             const Player_Type type = chosen_type(kind, seed);
             const std::string what =
                 std::string(kind_name(kind)) + " type " + std::to_string(type.id) + " seed " + std::to_string(seed);
             const Shot shot = shot_run(type, seed, KICK_BALL_DISTANCE, false, what);
             const Shot ignored = shot_run(type, seed, KICK_BALL_DISTANCE, true, what + " (types ignored)");
-            ASSERT_TRUE(shot.kicked) << what;
+            ASSERT_TRUE(shot.kick.kicked) << what;
             ASSERT_GE(shot.took, 0) << what;
+            std::printf("shoot %s\n", what.c_str());
+            print_shot("with its type", shot);
+            print_shot("types ignored", ignored);
+            EXPECT_LE(shot.kick.error(), shot.kick.noise_bound) << what;
+            EXPECT_GE(shot.took, shot.earliest) << what;
+            EXPECT_LE(shot.took, shot.latest) << what;
             tally.add(shot.took, shot.predicted);
-            std::printf("shoot %s: took %d, predicted %d, speed %.3f predicted %.3f; types ignored: took %d, predicted "
-                        "%d, speed %.3f predicted %.3f\n",
-                        what.c_str(), shot.took, shot.predicted, shot.speed, shot.predicted_speed, ignored.took,
-                        ignored.predicted, ignored.speed, ignored.predicted_speed);
+            if (ignored.took >= 0) {
+                tally_ignored.add(ignored.took, ignored.predicted);
+            }
         }
+        std::printf("shoot %s: mean deviation %+.2f, worst %d; types ignored: mean %+.2f, worst %d\n", kind_name(kind),
+                    tally.mean(), tally.worst(), tally_ignored.mean(), tally_ignored.worst());
     }
-    std::printf("shoot: mean deviation %+.2f, worst %d\n", tally.mean(), tally.worst());
-    EXPECT_LE(tally.worst(), 1);
 }
 
 // The ball 1.13 m ahead, within the widest types' reach only: with its type the player shoots (its
@@ -523,9 +577,9 @@ TEST_F(TypeDrillShoot, ABallBeyondTheDefaultReachIsShotOnlyKnowingTheType)
         const std::string what = "type " + std::to_string(type.id) + " seed " + std::to_string(seed);
         const Shot shot = shot_run(type, seed, 1.13, false, what);
         const Shot ignored = shot_run(type, seed, 1.13, true, what + " (types ignored)");
-        EXPECT_TRUE(shot.kicked) << what;
+        EXPECT_TRUE(shot.kick.kicked) << what;
         EXPECT_GE(shot.took, 0) << what;
-        EXPECT_FALSE(ignored.kicked) << what;
+        EXPECT_FALSE(ignored.kick.kicked) << what;
     }
 }
 
