@@ -283,6 +283,18 @@ TEST_F(TypeDrillIntercept, TheDefaultTypesBeliefPredictsASlowBodyTooEarly)
     EXPECT_GE(t.least(), 2);
 }
 
+// The measurement behind the report of how far the default type's belief is off for the other
+// kinds of body (run with --gtest_also_run_disabled_tests): for these the difference is not a
+// bound the runs hold robustly (the fastest types run 19 m in 19..21 cycles, as the default type).
+TEST_F(TypeDrillIntercept, DISABLED_ReportTheOtherKindsBelievingTheDefaultType)
+{
+    go_to_runs(Body_Kind::Fastest, true);
+    for (const Ball_Case& c : Intercept_Cases) {
+        intercept_runs(Body_Kind::Widest_Reach, c, true);
+    }
+    intercept_runs(Body_Kind::Slowest, Intercept_Cases[1], true);
+}
+
 // --- kicks ---------------------------------------------------------------------------------------
 
 // The first kick the player sent, with the cycle it was sent in; cycle -1 when none.
@@ -428,6 +440,13 @@ TEST_F(TypeDrillKick, PutToKicksAsItsTypePredicts)
         }
         std::printf("put-to %s: mean ball step beyond the prediction %+.3f; types ignored %+.3f\n", kind_name(kind), along,
                     along_ignored);
+        // The same seed draws the same noise for both runs when their kicks come in the same cycle:
+        // for the narrowest reach (the kick noise a tenth of the widest's) each pair measured 0.034
+        // to 0.045 shorter believing the default type, 0.039 on average, the kick rate's 3.3 % of
+        // 1.14. The bound, 0.015, allows one pair whose noise did not coincide (up to 0.12 apart).
+        if (kind == Body_Kind::Narrowest_Reach) {
+            EXPECT_LT(along_ignored, along - 0.015);
+        }
     }
 }
 
@@ -543,6 +562,8 @@ TEST_F(TypeDrillShoot, CrossesTheGoalLineInThePredictedCyclesWithItsType)
     for (const Body_Kind kind : {Body_Kind::Widest_Reach, Body_Kind::Narrowest_Reach}) {
         Tally tally;
         Tally tally_ignored;
+        double along = 0.0;
+        double along_ignored = 0.0;
         for (int seed = 1; seed <= SEEDS; ++seed) {
             const Player_Type type = chosen_type(kind, seed);
             const std::string what =
@@ -558,12 +579,22 @@ TEST_F(TypeDrillShoot, CrossesTheGoalLineInThePredictedCyclesWithItsType)
             EXPECT_GE(shot.took, shot.earliest) << what;
             EXPECT_LE(shot.took, shot.latest) << what;
             tally.add(shot.took, shot.predicted);
+            along += along_error(shot.kick) / SEEDS;
+            along_ignored += along_error(ignored.kick) / SEEDS;
             if (ignored.took >= 0) {
                 tally_ignored.add(ignored.took, ignored.predicted);
             }
         }
-        std::printf("shoot %s: mean deviation %+.2f, worst %d; types ignored: mean %+.2f, worst %d\n", kind_name(kind),
-                    tally.mean(), tally.worst(), tally_ignored.mean(), tally_ignored.worst());
+        std::printf("shoot %s: mean deviation %+.2f, worst %d; types ignored: mean %+.2f, worst %d; ball step beyond "
+                    "the prediction %+.3f, types ignored %+.3f\n",
+                    kind_name(kind), tally.mean(), tally.worst(), tally_ignored.mean(), tally_ignored.worst(), along,
+                    along_ignored);
+        // Both runs kick at full power; the narrowest reach's shot is predicted 0.06 to 0.08 a cycle
+        // too fast believing the default type (measured 0.077 on average over the seeds): at least
+        // 0.03, allowing one pair whose noise did not coincide.
+        if (kind == Body_Kind::Narrowest_Reach) {
+            EXPECT_LT(along_ignored, along - 0.03);
+        }
     }
 }
 
