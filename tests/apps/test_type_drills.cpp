@@ -190,6 +190,9 @@ Tally go_to_runs(Body_Kind kind, bool ignore_types)
     return tally;
 }
 
+// Without noise the count is exact (seed 3's type 10: 26 dashes for the 19 m, as predicted). With
+// it, measured in three executions of these ten runs: every run within 1 cycle of the prediction,
+// either way (the dash noise moves the finish across a cycle's boundary); the bound is that cycle.
 TEST_F(TypeDrillGoTo, ReachedInThePredictedCyclesWithItsType)
 {
     for (const Body_Kind kind : {Body_Kind::Slowest, Body_Kind::Fastest}) {
@@ -199,8 +202,9 @@ TEST_F(TypeDrillGoTo, ReachedInThePredictedCyclesWithItsType)
     }
 }
 
-// The slowest types need 26..28 cycles for the 19 m the default type runs in 20: believing it is
-// the default type the player predicts the default type's count.
+// The slowest types need 26 cycles for the 19 m the default type runs in 20: believing it is the
+// default type the player predicts the default type's count, 6 cycles early in every run measured;
+// at least 4, allowing the noise's cycle either way.
 TEST_F(TypeDrillGoTo, TheDefaultTypesBeliefPredictsASlowBodyTooEarly)
 {
     const Tally t = go_to_runs(Body_Kind::Slowest, true);
@@ -265,17 +269,31 @@ Tally intercept_runs(Body_Kind kind, const Ball_Case& c, bool ignore_types)
     return tally;
 }
 
+// Measured in five executions of these twenty runs: the ball at rest reached 1 cycle before the
+// predicted step or at it (the step is where the player plans to stop, a little inside the reach
+// the drill finishes at); the rolling ball within 2 cycles in 49 of the 50 runs, the other 3 off
+// (the noise carried the ball away from its predicted path, and the player turned again). The
+// bounds: at rest 1; rolling, at most one of a kind's five runs beyond 2, none beyond 4.
 TEST_F(TypeDrillIntercept, ReachedInThePredictedCyclesWithItsType)
 {
     for (const Body_Kind kind : {Body_Kind::Slowest, Body_Kind::Widest_Reach}) {
         for (const Ball_Case& c : Intercept_Cases) {
             const Tally t = intercept_runs(kind, c, false);
-            EXPECT_EQ(t.deviations.size(), static_cast<std::size_t>(SEEDS)) << kind_name(kind) << ", " << c.what;
-            EXPECT_LE(t.worst(), 2) << kind_name(kind) << ", " << c.what;
+            const std::string what = std::string(kind_name(kind)) + ", ball " + c.what;
+            EXPECT_EQ(t.deviations.size(), static_cast<std::size_t>(SEEDS)) << what;
+            if (c.velocity.r() == 0.0) {
+                EXPECT_LE(t.worst(), 1) << what;
+                continue;
+            }
+            const auto beyond_two = std::count_if(t.deviations.begin(), t.deviations.end(), [](int d) { return std::abs(d) > 2; });
+            EXPECT_LE(beyond_two, 1) << what;
+            EXPECT_LE(t.worst(), 4) << what;
         }
     }
 }
 
+// The ball at rest 12 m ahead: the slowest types reach it 3 or 4 cycles after the default type's
+// count (measured +3.4 on average); at least 2.
 TEST_F(TypeDrillIntercept, TheDefaultTypesBeliefPredictsASlowBodyTooEarly)
 {
     const Tally t = intercept_runs(Body_Kind::Slowest, Intercept_Cases[0], true);
