@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "actions/skill_scene.h"
@@ -161,33 +162,69 @@ std::pair<int, int> go_to_figures(const Field_Run& run, const D2_Vector& target)
     return {run.decided_cycles(), static_cast<int>(steps.steps)};
 }
 
+// One go-to run of the type on the field of that seed (its types), with or without noise: its
+// cycles and the predicted ones; false when the drill did not finish.
+bool go_to_run(const Player_Type& type, int seed, bool ignore_types, bool noise, const std::string& what, int* took,
+               int* predicted)
+{
+    const D2_Vector start = xy(-20, 0);
+    const D2_Vector target = start + xy(GO_DISTANCE, 0);
+    std::vector<std::string> field = {"--seed", std::to_string(seed)};
+    if (!noise) {
+        field.push_back("--no-noise");
+    }
+    const Field_Run run = run_on_field(
+        scene_with_type("ball 40 30", start, 0.0, type.id),
+        with_belief({"go-to", std::to_string(target.x()), std::to_string(target.y()), std::to_string(GO_TOLERANCE)},
+                    ignore_types),
+        80, field);
+    EXPECT_EQ(run.drill_status, 0) << what << run.drill_out << run.drill_err;
+    if (run.drill_status != 0) {
+        return false;
+    }
+    expect_told(run, type, what);
+    std::tie(*took, *predicted) = go_to_figures(run, target);
+    std::printf("go-to %s: took %d, predicted %d, missed %d\n", what.c_str(), *took, *predicted,
+                run.missed(run.first_decision(), run.finished));
+    return true;
+}
+
 Tally go_to_runs(Body_Kind kind, bool ignore_types)
 {
     Tally tally;
     for (int seed = 1; seed <= SEEDS; ++seed) {
         const Player_Type type = chosen_type(kind, seed);
-        const D2_Vector start = xy(-20, 0);
-        const D2_Vector target = start + xy(GO_DISTANCE, 0);
         const std::string what = std::string(kind_name(kind)) + " type " + std::to_string(type.id) + " seed " +
                                  std::to_string(seed) + (ignore_types ? " (types ignored)" : "");
-        const Field_Run run = run_on_field(
-            scene_with_type("ball 40 30", start, 0.0, type.id),
-            with_belief({"go-to", std::to_string(target.x()), std::to_string(target.y()), std::to_string(GO_TOLERANCE)},
-                        ignore_types),
-            80, {"--seed", std::to_string(seed)});
-        EXPECT_EQ(run.drill_status, 0) << what << run.drill_out << run.drill_err;
-        if (run.drill_status != 0) {
-            continue;
+        int took = 0;
+        int predicted = 0;
+        if (go_to_run(type, seed, ignore_types, true, what, &took, &predicted)) {
+            tally.add(took, predicted);
         }
-        expect_told(run, type, what);
-        const auto [took, predicted] = go_to_figures(run, target);
-        tally.add(took, predicted);
-        std::printf("go-to %s: took %d, predicted %d, missed %d\n", what.c_str(), took, predicted,
-                    run.missed(run.first_decision(), run.finished));
     }
     std::printf("go-to %s%s: mean deviation %+.2f, worst %d\n", kind_name(kind), ignore_types ? " (types ignored)" : "",
                 tally.mean(), tally.worst());
     return tally;
+}
+
+// Without noise the count is exact for the slowest and the fastest types of seed 3 (a decision the
+// player missed would delay the run as it delays the count, which leaves it out); the default
+// type's belief is 6 cycles early for the slowest (26 dashes for the 19 m against 20).
+TEST_F(TypeDrillGoTo, WithoutNoiseTheCountIsExact)
+{
+    constexpr int seed = 3;
+    for (const Body_Kind kind : {Body_Kind::Slowest, Body_Kind::Fastest}) {
+        const Player_Type type = chosen_type(kind, seed);
+        const std::string what = std::string(kind_name(kind)) + " type " + std::to_string(type.id) + " without noise";
+        int took = 0;
+        int predicted = 0;
+        ASSERT_TRUE(go_to_run(type, seed, false, false, what, &took, &predicted));
+        EXPECT_EQ(took, predicted) << what;
+        if (kind == Body_Kind::Slowest) {
+            ASSERT_TRUE(go_to_run(type, seed, true, false, what + " (types ignored)", &took, &predicted));
+            EXPECT_EQ(took - predicted, 6) << what;
+        }
+    }
 }
 
 // Without noise the count is exact (seed 3's type 10: 26 dashes for the 19 m, as predicted). With
@@ -393,15 +430,20 @@ struct Put_Run {
     double off = 0.0;    // its distance from the target
 };
 
-Put_Run put_run(const Player_Type& type, int seed, double ball_distance, bool ignore_types, const std::string& what)
+Put_Run put_run(const Player_Type& type, int seed, double ball_distance, bool ignore_types, const std::string& what,
+                bool noise = true)
 {
     Put_Run out;
+    std::vector<std::string> field = {"--seed", std::to_string(seed)};
+    if (!noise) {
+        field.push_back("--no-noise");
+    }
     // Watching the ball to its rest takes 80 cycles; 12 after the start its run is followed to the
     // rest from the last state.
     const Field_Run run = run_on_field(scene_with_type("ball " + std::to_string(ball_distance) + " 0", xy(0, 0), 0.0, type.id),
                                        with_belief({"put-to", std::to_string(PUT_TARGET.x()), std::to_string(PUT_TARGET.y())},
                                                    ignore_types),
-                                       12, {"--seed", std::to_string(seed)});
+                                       12, field);
     EXPECT_TRUE(run.drill_status == 0 || run.drill_status == 3) << what << run.drill_out << run.drill_err;
     if (run.truth.empty()) {
         return out;
@@ -464,6 +506,32 @@ TEST_F(TypeDrillKick, PutToKicksAsItsTypePredicts)
         // 1.14. The bound, 0.015, allows one pair whose noise did not coincide (up to 0.12 apart).
         if (kind == Body_Kind::Narrowest_Reach) {
             EXPECT_LT(along_ignored, along - 0.015);
+        }
+    }
+}
+
+// Without noise the ball's first step is the kick the player predicted with its type, to the full
+// state's rounding. Believing it is the default type, with the kick rate of a 0.7 m margin, its
+// kick is off by what the margins make of the rate at 0.95 m: for seed 1's widest reach (type 9,
+// margin 0.791) 1.176 for the 1.143 wanted, +0.033; for its narrowest (type 17, 0.610) 1.100,
+// −0.043. The bounds take 0.025 of them, the rest for the rounding.
+TEST_F(TypeDrillKick, WithoutNoiseTheKickIsItsTypesPrediction)
+{
+    constexpr int seed = 1;
+    for (const Body_Kind kind : {Body_Kind::Widest_Reach, Body_Kind::Narrowest_Reach}) {
+        const Player_Type type = chosen_type(kind, seed);
+        const std::string what = std::string(kind_name(kind)) + " type " + std::to_string(type.id) + " without noise";
+        const Put_Run with_types = put_run(type, seed, KICK_BALL_DISTANCE, false, what, false);
+        const Put_Run believed_default = put_run(type, seed, KICK_BALL_DISTANCE, true, what + " (types ignored)", false);
+        ASSERT_TRUE(with_types.kick.kicked && believed_default.kick.kicked) << what;
+        std::printf("put-to %s\n", what.c_str());
+        print_kick("with its type", with_types.kick);
+        print_kick("types ignored", believed_default.kick);
+        EXPECT_LE(with_types.kick.error(), 0.003) << what;  // two states' three decimals
+        if (kind == Body_Kind::Widest_Reach) {
+            EXPECT_GE(along_error(believed_default.kick), 0.025) << what;
+        } else {
+            EXPECT_LE(along_error(believed_default.kick), -0.025) << what;
         }
     }
 }
