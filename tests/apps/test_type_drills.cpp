@@ -38,7 +38,7 @@ constexpr double BALL_DECAY = 0.94;
 // drill names the kind of body it wants.
 enum class Body_Kind {
     Slowest,          // the lowest top speed (0.75..0.78 in seeds 1..5; the default type 1.0)
-    Fastest,          // the highest top speed (0.96..1.04), with a high decay and inertia
+    Fastest,          // the highest top speed (0.97..1.04), with a high decay and inertia
     Widest_Reach,     // the largest kickable margin (kickable area 1.16..1.18), the noisiest kick
     Narrowest_Reach,  // the smallest kickable margin (kickable area 0.99..1.01), the most accurate kick
 };
@@ -72,7 +72,7 @@ Player_Type chosen_type(Body_Kind kind, int seed)
 }
 
 // The player was told its type, and the types it got are the field's draw (the records carry six
-// decimals).
+// significant digits).
 void expect_told(const Field_Run& run, const Player_Type& type, const std::string& what)
 {
     EXPECT_EQ(run.type, type.id) << what;
@@ -309,7 +309,7 @@ Tally intercept_runs(Body_Kind kind, const Ball_Case& c, bool ignore_types)
 // Measured in five executions of these twenty runs: the ball at rest reached 1 cycle before the
 // predicted step or at it (the step is where the player plans to stop, a little inside the reach
 // the drill finishes at); the rolling ball within 2 cycles in 49 of the 50 runs, the other 3 off
-// (the noise carried the ball away from its predicted path, and the player turned again). The
+// (the ball's noise on its way moves the point where it can be met). The
 // bounds: at rest 1; rolling, at most one of a kind's five runs beyond 2, none beyond 4.
 TEST_F(TypeDrillIntercept, ReachedInThePredictedCyclesWithItsType)
 {
@@ -322,7 +322,8 @@ TEST_F(TypeDrillIntercept, ReachedInThePredictedCyclesWithItsType)
                 EXPECT_LE(t.worst(), 1) << what;
                 continue;
             }
-            const auto beyond_two = std::count_if(t.deviations.begin(), t.deviations.end(), [](int d) { return std::abs(d) > 2; });
+            const auto beyond_two =
+                std::count_if(t.deviations.begin(), t.deviations.end(), [](int d) { return std::abs(d) > 2; });
             EXPECT_LE(beyond_two, 1) << what;
             EXPECT_LE(t.worst(), 4) << what;
         }
@@ -440,10 +441,9 @@ Put_Run put_run(const Player_Type& type, int seed, double ball_distance, bool ig
     }
     // Watching the ball to its rest takes 80 cycles; 12 after the start its run is followed to the
     // rest from the last state.
-    const Field_Run run = run_on_field(scene_with_type("ball " + std::to_string(ball_distance) + " 0", xy(0, 0), 0.0, type.id),
-                                       with_belief({"put-to", std::to_string(PUT_TARGET.x()), std::to_string(PUT_TARGET.y())},
-                                                   ignore_types),
-                                       12, field);
+    const std::string scene = scene_with_type("ball " + std::to_string(ball_distance) + " 0", xy(0, 0), 0.0, type.id);
+    const std::vector<std::string> drill = {"put-to", std::to_string(PUT_TARGET.x()), std::to_string(PUT_TARGET.y())};
+    const Field_Run run = run_on_field(scene, with_belief(drill, ignore_types), 12, field);
     EXPECT_TRUE(run.drill_status == 0 || run.drill_status == 3) << what << run.drill_out << run.drill_err;
     if (run.truth.empty()) {
         return out;
