@@ -111,18 +111,13 @@ public:
     Soccer_Command get_command() override { return Soccer_Command(); }
 };
 
-// Sends nothing until the ball is believed to be within the agent's kickable area and play is on
-// (before it, a kick is not carried out).
+// Sends nothing until the ball is believed to be within the kickable area of the agent's body (its
+// player type's) and play is on (before it, a kick is not carried out).
 class Act_Wait_For_Ball : public Soccer_Behaviour<Act_Wait_For_Ball> {
 public:
     static constexpr const char* action_name = "Act_Wait_For_Ball";
     using Soccer_Behaviour::Soccer_Behaviour;
-    bool finished() override
-    {
-        const Located_Vector ball = world().ball().coordinate();
-        return world().ball().is_located() && ball.distance(world().self().coordinate()) <= SServer_Param::kickable_distance() &&
-               world().play_mode().play_mode() == Play_On_Mode;
-    }
+    bool finished() override { return ball_in_kick_reach(world()) && world().play_mode().play_mode() == Play_On_Mode; }
     Soccer_Command get_command() override { return Soccer_Command(); }
 };
 

@@ -1,5 +1,6 @@
 // The skills on the practice field: mirl_drill against practice_server --match, each drill from a
-// scene file, the truth read back from the field's session record (full state every cycle).
+// scene file, the truth read back from the field's session record (full state every cycle; the
+// harness is support/drill_field.h).
 // Without noise the figures are exact; with noise a stated margin holds over several seeds.
 #include <gtest/gtest.h>
 
@@ -15,189 +16,15 @@
 #include "actions/skills/interception.h"
 #include "actions/skills/reception.h"
 #include "world_model/tackle_model.h"
-#include "session_log/session_log.h"
-#include "soccer_basic_lib/aural_body_parsers.h"
 #include "soccer_basic_lib/play_mode.h"
-#include "soccer_basic_lib/sensor_message.h"
-#include "support/child_process.h"
-#include "support/practice_field.h"
+#include "support/drill_field.h"
 
 namespace {
 
 using skill_scene::Skill_Scene;
 using skill_scene::xy;
 
-// The field's cycle: short for a quick suite, long enough that a player on a busy machine still
-// decides in every cycle (at 20 ms, runs on a loaded machine lost cycles now and then).
-constexpr const char* STEP_MS = "60";
-
-// One datagram the player sent, with the cycle of the last full state it had received and that
-// full state's place among all it received (the clock stands still before the start).
-struct Sent {
-    int cycle = -1;
-    std::string text;
-    int state = -1;
-};
-
-struct Field_Run {
-    int drill_status = -1;
-    std::string drill_out;
-    std::string drill_err;
-    int finished = -1;  // cycle of "drill finished at cycle T"
-    int gave_up = -1;
-    std::map<int, Full_State_Info> truth;  // the last full state of each cycle
-    std::map<int, double> stamina;         // the body sensor's stamina of each cycle
-    std::vector<Sent> sent;
-    int number = 1;  // the drill player's uniform number
-    int first_state_with_opponent = -1;  // the first full state that shows opponent 1
-    int first_play_on_state = -1;        // the first full state in play_on
-
-    const Full_State_Player& self(int cycle) const { return truth.at(cycle).teammates[number - 1]; }
-    // The cycle of the first body command (the drill's first decision).
-    int first_decision() const
-    {
-        for (const Sent& s : sent) {
-            if (is_body(s.text)) {
-                return s.cycle;
-            }
-        }
-        return -1;
-    }
-    // Cycles in [from, to) in which no body command reached the field: the player missed them
-    // (a decision too late for its cycle), which delays any skill by as many cycles.
-    int missed(int from, int to) const
-    {
-        int n = 0;
-        for (int c = from; c < to; ++c) {
-            bool sent_in = false;
-            for (const Sent& s : sent) {
-                sent_in = sent_in || (s.cycle == c && is_body(s.text));
-            }
-            n += sent_in ? 0 : 1;
-        }
-        return n;
-    }
-    // Cycles from the first decision to the finish that the player decided in.
-    int decided_cycles() const { return finished - first_decision() - missed(first_decision(), finished); }
-    std::vector<Sent> body_commands() const
-    {
-        std::vector<Sent> out;
-        for (const Sent& s : sent) {
-            if (is_body(s.text)) {
-                out.push_back(s);
-            }
-        }
-        return out;
-    }
-    static bool is_body(const std::string& text)
-    {
-        for (const char* word : {"(move ", "(dash ", "(turn ", "(kick ", "(catch ", "(tackle "}) {
-            if (text.rfind(word, 0) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
-int number_after(const std::string& text, const std::string& key)
-{
-    const std::size_t at = text.find(key);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
-}
-
-// The first number of a command text: "(dash 100)" gives 100.
-double argument(const std::string& text) { return std::atof(text.c_str() + text.find(' ') + 1); }
-
-// Runs the drill (player L1, true view unless asked otherwise) on a field started from the scene;
-// `others` are further drill command lines started after it (for example a still opponent).
-Field_Run run_on_field(const std::string& scene, const std::vector<std::string>& drill, int limit,
-                       const std::vector<std::string>& field_options = {"--no-noise"}, bool true_view = true,
-                       const std::vector<std::vector<std::string>>& others = {})
-{
-    Field_Run run;
-    std::vector<std::string> field_args = {"--kick-off-wait", "0", "--step-ms", STEP_MS, "--cycles", "3000", "--fullstate"};
-    field_args.insert(field_args.end(), field_options.begin(), field_options.end());
-    Practice_Field field(scene, field_args);
-    EXPECT_GT(field.port(), 0) << field.field().err();
-    if (field.port() <= 0) {
-        return run;
-    }
-    std::vector<std::string> args = {"-t", "Drill", "--limit", std::to_string(limit)};
-    if (true_view) {
-        args.push_back("-T");
-    }
-    args.insert(args.end(), drill.begin(), drill.end());
-    // A field player waits up to 299 ms before it registers (the team's stagger): the next one
-    // starts 400 ms later, so that the drill player is always the left team's first.
-    Child_Process& player = field.drill(args, others.empty() ? 0 : 400);
-    for (const auto& o : others) {
-        std::vector<std::string> a = {"-t", "Other", "-T"};
-        a.insert(a.end(), o.begin(), o.end());
-        field.drill(a, 400);
-    }
-    // The drill ends the run: the others and the field are stopped as soon as it is over.
-    EXPECT_TRUE(field.finish_after(0, 120000));
-    run.drill_status = player.exit_status();
-    run.drill_out = player.out();
-    run.drill_err = player.err();
-    run.finished = number_after(run.drill_out, "drill finished at cycle ");
-    run.gave_up = number_after(run.drill_out, "drill gave up at cycle ");
-
-    const Session_Log log = Session_Log::read_file(field.record_path());
-    int cycle = -1;
-    int state = -1;
-    for (const Session_Entry& e : log.of_player("L1")) {
-        const std::string text = Session_Log::until_nul(e.text);
-        if (!e.from_server) {
-            run.sent.push_back({cycle, text, state});
-            continue;
-        }
-        if (text.rfind("(init l ", 0) == 0) {
-            run.number = number_after(text, "(init l ");
-        } else if (text.rfind("(fullstate ", 0) == 0) {
-            Sensor_Message m;
-            if (parse_fullstate(text, 1, run.number, m) && m.fullstate) {
-                cycle = m.time;
-                ++state;
-                run.truth[cycle] = *m.fullstate;
-                if (run.first_state_with_opponent < 0 && m.fullstate->opponents[0].known) {
-                    run.first_state_with_opponent = state;
-                }
-                if (run.first_play_on_state < 0 && m.fullstate->play_mode == Play_On_Mode) {
-                    run.first_play_on_state = state;
-                }
-            }
-        } else if (text.rfind("(sense_body ", 0) == 0) {
-            run.stamina[number_after(text, "(sense_body ")] = std::atof(text.c_str() + text.find("(stamina ") + 9);
-        }
-    }
-    return run;
-}
-
-// The agent's situation of one cycle, as a scene for the skills' own predictions.
-void place(Skill_Scene& s, const Field_Run& run, int cycle)
-{
-    const Full_State_Info& f = run.truth.at(cycle);
-    const Full_State_Player& me = f.teammates[run.number - 1];
-    s.self_at(me.position, me.body_direction.degree(), me.velocity, me.neck_direction.degree(), me.seventh_value);
-    s.ball_at(f.ball_position, f.ball_velocity);
-}
-
-std::string player_line(const D2_Vector& at, double body)
-{
-    return "player l 1 " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " + std::to_string(body) + "\n";
-}
-
-// Whether the practice server of this build has its match mode.
-bool match_mode_available()
-{
-    static const bool available = [] {
-        Child_Process help(program_path("practice_server"), {"--help"});
-        return help.wait(10000) && help.out().find("match mode") != std::string::npos;
-    }();
-    return available;
-}
+using namespace drill_field;
 
 class Drill_Test : public ::testing::Test {
 protected:
@@ -290,8 +117,8 @@ std::pair<int, int> intercept_figures(const Field_Run& run)
     Skill_Scene s;
     place(s, run, run.first_decision());
     reset_interception_cache();
-    // The drill's fragment: tolerance the kickable area less 0.1.
-    return {run.decided_cycles(), get_ball_step(s.fri, 1.085 - 0.1, false)};
+    // The drill's fragment: tolerance the kickable area of the player's body less 0.1.
+    return {run.decided_cycles(), get_ball_step(s.fri, s.fri.self().body().kickable_distance() - 0.1, false)};
 }
 
 }  // namespace
