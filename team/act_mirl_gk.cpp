@@ -9,6 +9,7 @@
 #include "actions/skills/moving.h"
 #include "actions/skills/multi_step_kicks.h"
 #include "actions/skills/self_and_ball_search.h"
+#include "actions/skills/skill_readings.h"
 #include "actions/skills/turning.h"
 #include "generic_library/debug_stream.h"
 #include "soccer_basic_lib/sensor_info.h"
@@ -160,7 +161,28 @@ Soccer_Command Act_Mirl_Gk::decide()
     if (search_q_.not_empty()) {
         return search_q_.get_command();
     }
-    if (fri.ball().coordinate().accuracy < lost_ball_accuracy && push_and_use(search_q_, new Act_Find_Ball(fri, 0), &c)) {
+    const bool ball_lost = fri.ball().coordinate().accuracy < lost_ball_accuracy;
+    if (!ball_lost) {
+        gaze_start_ = -1;
+    } else if (mode == Play_On_Mode && fri.self().coordinate().accuracy >= lost_self_accuracy &&
+               fri.self().body_direction().valid()) {
+        // In play: gazes around where the ball was last known, before the general search.
+        const D2_Vector self = fri.self().coordinate();
+        if (gaze_start_ < 0) {
+            gaze_start_ = cycle;
+            gaze_towards_ = (D2_Vector(fri.ball().coordinate()) - self).theta().degree();
+        }
+        const int k = cycle - gaze_start_;
+        if (k < goalie::gaze_steps) {
+            const goalie::Gaze g = goalie::gaze_search_step(fri.self().body_direction().degree(), gaze_towards_, k);
+            fri.set_comment("gaze search");
+            const double neck_now = skill_readings::self_neck_angle(fri).degree();
+            c = std::fabs(g.body_turn) > 1e-6 ? turn_actual_command(fri, Degree(g.body_turn))
+                                               : Soccer_Command().turn(Degree(0.0));
+            return c.merge(Soccer_Command::from(Soccer_Command().turn_neck(Degree(g.neck - neck_now))));
+        }
+    }
+    if (ball_lost && push_and_use(search_q_, new Act_Find_Ball(fri, 0), &c)) {
         return c;
     }
     if (fri.self().coordinate().accuracy < lost_self_accuracy &&

@@ -49,6 +49,10 @@ private:
     int set_play_kick_cycle_ = -1;
     // The cycle at which a kick-only save meets the ball (-1: no such save under way).
     int kick_save_cycle_ = -1;
+    // The gaze search for a ball lost in play: the cycle it began (-1: none) and the direction
+    // (global degrees) where the ball was last known.
+    int gaze_start_ = -1;
+    double gaze_towards_ = 0.0;
     Command_Queue search_q_;
     Command_Queue kick_q_;
 };

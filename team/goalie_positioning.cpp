@@ -160,6 +160,15 @@ D2_Vector positioning_point(const D2_Vector& ball, const std::vector<D2_Vector>&
     return point_from_anchor(ball, part_anchor(ball, open_goal_part(ball, teammates)));
 }
 
+Gaze gaze_search_step(double body, double towards, int k)
+{
+    const double offset = gaze_offsets[std::clamp(k, 0, gaze_steps - 1)];
+    // The body points to the last known direction, or as far towards the gaze as the neck needs.
+    const double neck = std::clamp(offset, -90.0, 90.0);
+    const double body_target = towards + (offset - neck);
+    return Gaze{std::remainder(body_target - body, 360.0), neck};
+}
+
 Soccer_Command neck(const Field_Recog_Interface& fri, const Soccer_Command& body)
 {
     const D2_Vector ball = fri.ball().coordinate();

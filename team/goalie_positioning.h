@@ -5,6 +5,7 @@
 // our box. Coordinates in our own frame (our goal at x = -52.5).
 #pragma once
 
+#include <iterator>
 #include <vector>
 
 #include "generic_library/d2_vector.h"
@@ -51,6 +52,21 @@ D2_Vector part_anchor(const D2_Vector& ball, const Goal_Part& part);
 // The positioning point for the open part: at the same depth, on the line from its anchor to the
 // ball.
 D2_Vector positioning_point(const D2_Vector& ball, const std::vector<D2_Vector>& teammates);
+
+// The goalkeeper's search for a ball lost from sight in play: instead of sweeping the view with
+// the body, which leaves its place and its gaze behind, it looks first where the ball was last
+// known, then in widening gazes to either side of that direction (gaze_offsets, degrees), each
+// within one cycle: the neck takes the gaze up to 90 degrees off the body, the body turns for the
+// rest. After the last gaze it falls back on the general search.
+inline constexpr double gaze_offsets[] = {0.0, 55.0, -55.0, 110.0, -110.0, 165.0, -165.0};
+inline constexpr int gaze_steps = static_cast<int>(std::size(gaze_offsets));
+struct Gaze {
+    double body_turn = 0.0;  // the actual turn the body makes (degrees)
+    double neck = 0.0;       // the neck angle relative to the body after it (degrees)
+};
+// The k-th gaze (0 <= k < gaze_steps) of a search towards `towards` (global degrees) for a body
+// pointing to `body` (global degrees).
+Gaze gaze_search_step(double body, double towards, int k);
 
 // The neck turn for the body command: the ball while it is in our half (and whenever it moves
 // fast), a glance every sixth cycle at the opponent nearest our goal within 30 m of it while the

@@ -151,6 +151,38 @@ TEST(GoaliePositioning, CoversThePartOfTheGoalABlockerLeavesOpen)
     EXPECT_NEAR(std::fabs(to_low), std::fabs(to_high), 1e-6);
 }
 
+// A ball lost in play: the gaze (body plus neck) goes first where the ball was last known, then
+// 55, 110 and 165 degrees to either side; the body turns only for what the neck cannot reach.
+TEST(GoaliePositioning, GazeSearchLooksAroundWhereTheBallWasLastKnown)
+{
+    const double body = 20.0;
+    const double towards = -30.0;
+    struct Row {
+        int k;
+        double body_turn;
+        double neck;
+    };
+    const Row rows[] = {
+        {0, -50.0, 0.0}, {1, -50.0, 55.0}, {2, -50.0, -55.0}, {3, -30.0, 90.0}, {4, -70.0, -90.0},
+        {5, 25.0, 90.0}, {6, -125.0, -90.0},
+    };
+    double covered_low = 0.0;
+    double covered_high = 0.0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.k);
+        const goalie::Gaze g = goalie::gaze_search_step(body, towards, r.k);
+        EXPECT_NEAR(g.body_turn, r.body_turn, 1e-9);
+        EXPECT_NEAR(g.neck, r.neck, 1e-9);
+        // Where the gaze points, off the last known direction.
+        const double gaze = std::remainder(body + g.body_turn + g.neck - towards, 360.0);
+        covered_low = std::min(covered_low, gaze);
+        covered_high = std::max(covered_high, gaze);
+    }
+    // Narrow views (60 degrees) at these gazes leave no direction unseen.
+    EXPECT_LE(covered_low - 30.0, -180.0);
+    EXPECT_GE(covered_high + 30.0, 180.0);
+}
+
 TEST(GoaliePositioning, PenaltyAreaWithMargin)
 {
     struct Case {
