@@ -51,6 +51,12 @@ bool Ball_Last_Touch::touched(const D2_Vector& velocity_before, const D2_Vector&
     return (velocity_now - rolled).r() > touch_threshold(velocity_before);
 }
 
+bool Ball_Last_Touch::clearly_touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap)
+{
+    const D2_Vector rolled = velocity_before * std::pow(SServer_Param::ball_decay(), gap);
+    return (velocity_now - rolled).r() > clear_touch_factor * touch_threshold(velocity_before);
+}
+
 void Ball_Last_Touch::note(Who who, int cycle)
 {
     lost_ = false;
@@ -141,6 +147,10 @@ void Ball_Last_Touch::observe(const Field_Recog_Interface& fri, const Soccer_Com
         const Who who = nearest_player(fri, fresh_ball_, ball);
         if (who != Who::Nobody) {
             note(who, cycle - 1);
+        } else if (clearly_touched(fresh_velocity_, velocity, cycle - fresh_cycle_)) {
+            // A change far beyond the sight's error with nobody seen near: a player the agent did
+            // not see (a team-mate behind it, say) played the ball.
+            note(Who::Unknown, cycle - 1);
         }
     }
     if (last_velocity_cycle_ >= 0 && cycle - last_velocity_cycle_ > max_sight_gap) {

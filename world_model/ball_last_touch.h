@@ -42,6 +42,10 @@ public:
     static double touch_threshold(const D2_Vector& velocity_before);
     // The ball was touched between the two velocity readings.
     static bool touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now);
+    // A change beyond clear_touch_factor times the threshold is no sight's error: with nobody seen
+    // near the ball, an unseen player touched it.
+    static constexpr double clear_touch_factor = 2.0;
+    static bool clearly_touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap);
     // Players nearer than this to the ball can have touched it.
     static constexpr double touch_reach = 2.0;
     // Two fresh velocities at most this many cycles apart are compared.
