@@ -37,10 +37,11 @@ bool goes_for_loose_ball(const Field_Recog_Interface& fri, double tolerance)
     return in_our_penalty_area(gettable_point(fri, tolerance, false));
 }
 
-bool closes_down(const Access_Steps& s, const D2_Vector& ball)
+bool closes_down(const Access_Steps& s, const D2_Vector& ball, const D2_Vector& self)
 {
-    if (s.self < 0 || s.self > close_down_steps || !in_our_penalty_area(ball) ||
-        ball.distance(goal_centre()) > close_down_distance) {
+    const double ball_from_goal = ball.distance(goal_centre());
+    if (s.self < 0 || s.self > close_down_steps || !in_our_penalty_area(ball) || ball_from_goal > close_down_distance ||
+        self.distance(goal_centre()) >= ball_from_goal) {
         return false;
     }
     // The opponents' first cycle at the ball (0: one of them has it now).
@@ -56,7 +57,7 @@ bool closes_down(const Field_Recog_Interface& fri)
 {
     Access_Steps s;
     fri.ball_access_steps(&s.self, &s.teammate, &s.opponent, &s.unknown, -1, access_accuracy);
-    return closes_down(s, fri.ball().coordinate());
+    return closes_down(s, fri.ball().coordinate(), fri.self().coordinate());
 }
 
 }  // namespace goalie

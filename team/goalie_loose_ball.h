@@ -25,10 +25,11 @@ bool goes_for_loose_ball(const Field_Recog_Interface& fri, double tolerance);
 
 // An opponent's ball is closed down when it lies in our penalty area within close_down_distance
 // of our goal's centre, an opponent (or an unknown player) is at it or reaches it before any
-// team-mate, and the goalkeeper gets to it within close_down_steps.
+// team-mate, the goalkeeper gets to it within close_down_steps, and it is still nearer our goal's
+// centre than the ball (outflanked, it goes back to its place rather than chase from behind).
 inline constexpr double close_down_distance = 16.0;
 inline constexpr long close_down_steps = 8;
-bool closes_down(const Access_Steps& s, const D2_Vector& ball);
+bool closes_down(const Access_Steps& s, const D2_Vector& ball, const D2_Vector& self);
 bool closes_down(const Field_Recog_Interface& fri);
 
 }  // namespace goalie

@@ -415,6 +415,7 @@ TEST(GoalieLooseBall, ClosesDownAnOpponentsBallNearOurGoal)
         goalie::Access_Steps s;
         D2_Vector ball;
         bool closes;
+        D2_Vector self = D2_Vector(D2_Vector::XY, -50.0, 0.0);
     };
     const Case cases[] = {
         {"an opponent dribbling 10 m out", {3, -1, 0, -1}, xy(-43.0, 4.0), true},
@@ -427,10 +428,12 @@ TEST(GoalieLooseBall, ClosesDownAnOpponentsBallNearOurGoal)
         {"outside the penalty area", {3, -1, 0, -1}, xy(-48.0, 21.0), false},
         {"too far for the goalkeeper", {9, -1, 0, -1}, xy(-43.0, 4.0), false},
         {"the goalkeeper cannot get there", {-1, -1, 0, -1}, xy(-43.0, 4.0), false},
+        {"outflanked: the ball nearer our goal than the goalkeeper", {3, -1, 0, -1}, xy(-47.0, 8.0), false,
+         xy(-42.0, 10.0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(goalie::closes_down(c.s, c.ball), c.closes);
+        EXPECT_EQ(goalie::closes_down(c.s, c.ball, c.self), c.closes);
     }
 }
 
