@@ -88,14 +88,6 @@ TEST_F(DrillGoTo, PointBehindIsReachedWithoutRunningTheWrongWay)
 
 namespace {
 
-struct Ball_Case {
-    const char* what;
-    D2_Vector player;
-    double body;
-    D2_Vector ball;
-    D2_Vector velocity;
-};
-
 const Ball_Case Intercept_Cases[] = {
     {"at rest ahead", xy(-20, 0), 0.0, xy(-10, 0), xy(0, 0)},
     {"at rest to the side", xy(-20, 0), 90.0, xy(-20, -8), xy(0, 0)},

@@ -251,14 +251,6 @@ TEST_F(TypeDrillGoTo, TheDefaultTypesBeliefPredictsASlowBodyTooEarly)
 
 // --- intercept -----------------------------------------------------------------------------------
 
-struct Ball_Case {
-    const char* what;
-    D2_Vector player;
-    double body;
-    D2_Vector ball;
-    D2_Vector velocity;
-};
-
 const Ball_Case Intercept_Cases[] = {
     {"at rest ahead", xy(-20, 0), 0.0, xy(-8, 0), xy(0, 0)},
     {"rolling across", xy(-20, 0), 0.0, xy(-10, -8), xy(0, 1.5)},

@@ -78,6 +78,15 @@ void place(skill_scene::Skill_Scene& s, const Field_Run& run, int cycle);
 // A scene line placing player l 1.
 std::string player_line(const D2_Vector& at, double body);
 
+// A ball drill's start: where the player stands and faces, the ball and its velocity.
+struct Ball_Case {
+    const char* what;
+    D2_Vector player;
+    double body;
+    D2_Vector ball;
+    D2_Vector velocity;
+};
+
 // Whether the practice server of this build has its match mode.
 bool match_mode_available();
 
