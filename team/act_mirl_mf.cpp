@@ -529,16 +529,17 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
         return kick(table.make_action(fri), out);
     };
 
-    // Chain shot, then the shooting zone.
+    // A shot that beats the goalkeeper and the defenders comes first; then the chain that ends in
+    // a shot, then the shooting zone.
+    if (safe_pass_ && safe_shot(out)) {
+        return true;
+    }
     if (ball.x() > 20.0 && chain_shot()) {
         return true;
     }
     const double d = (goal - self).r();
     const bool in_zone = (d < m + 20.0 && std::fabs(self.y()) < 12.0) ||
                          (d < m + 25.0 && std::fabs(self.x()) <= 40.0 && std::fabs(self.y()) >= 12.0);
-    if (safe_pass_ && safe_shot(out)) {
-        return true;
-    }
     if (in_zone && !safe_pass_) {
         dout() << "Shoot ----- " << std::endl;
         if (shoot_free_angle(fri, -20).degree() > 15.0 && kick(new Act_Select_Shoot(fri), out)) {
