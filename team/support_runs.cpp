@@ -56,7 +56,8 @@ std::vector<int> supporters(const Scene& scene, const Settings& k)
 {
     std::vector<const Mate*> near;
     for (const Mate& m : scene.mates) {
-        if (m.number != scene.holder && !m.goalie && m.at.distance(scene.ball) <= k.furthest) {
+        if (m.number != scene.holder && !m.goalie && m.at.distance(scene.ball) <= k.furthest &&
+            m.at.x() >= scene.ball.x() - k.behind) {
             near.push_back(&m);
         }
     }

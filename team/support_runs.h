@@ -19,9 +19,11 @@ namespace support_runs {
 
 // The knobs of the support.
 struct Settings {
-    // Supporters: the team-mates nearest the ball, none further from it than `furthest`.
+    // Supporters: the team-mates nearest the ball, none further from it than `furthest` nor more
+    // than `behind` metres nearer our goal line than it (those keep the cover behind the ball).
     int count = 3;
     double furthest = 35.0;
+    double behind = 5.0;
     // The pass distances a support point is looked for at (rings round the ball) and the
     // directions from straight ahead (degrees; 0 is towards their goal).
     std::vector<double> rings{8.0, 11.0, 14.0, 17.0, 20.0};
@@ -65,7 +67,7 @@ struct Scene {
 int nearest_to_ball(const std::vector<Mate>& mates, const D2_Vector& ball);
 
 // The supporters, nearest the ball first: field players other than the holder within `furthest`
-// of the ball, at most `count` of them, ties to the lower number.
+// of the ball and at most `behind` behind it, at most `count` of them, ties to the lower number.
 std::vector<int> supporters(const Scene& scene, const Settings& k);
 
 // A supporter's point and the lane a pass to it has.

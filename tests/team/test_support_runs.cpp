@@ -1,6 +1,6 @@
 // Support runs: who the supporters of our player with the ball are and where they go, on fixed
-// scenes (an open field, an opponent in the lane ahead, a low offside line, the touch line, a mate
-// hemmed in, ties), every point checked against what it promises (a safe lane by pass_safety's
+// scenes (an open field, opponents in the lanes ahead, a low offside line, the touch line, the
+// cover behind the ball, the ball hemmed in, ties), every point checked against what it promises (a safe lane by pass_safety's
 // own judgement, 8-20 m from the ball, onside, on the pitch, apart from the others); and the
 // agent's own support read from its world (only while our team has the ball, never the holder).
 #include <gtest/gtest.h>
@@ -96,19 +96,23 @@ TEST(SupportRuns, SupportersAndTheirPointsOnFixedScenes)
          {7, 6, 8}, 2, {}},
         // Their line at x = 5: every point stays a metre behind it (or level with the ball).
         {"low offside line", scene_with(xy(0, 0), midfield, {opponent(xy(6, 20))}, 5.0), {7, 6, 8}, 2, {}},
-        // By the touch line: the points stay on the pitch.
+        // By the touch line: the points stay on the pitch. Number 8, 10 m behind the ball, keeps
+        // the cover.
         {"ball by the touch line",
          scene_with(xy(10, 31), {mate(6, xy(5, 25)), mate(7, xy(15, 20)), mate(8, xy(0, 30))}, {opponent(xy(20, 33))}),
-         {6, 8, 7}, 2, {}},
+         {6, 7}, 2, {}},
+        // Number 6, the nearest but 6 m behind the ball, keeps the cover; 7 and 8 ahead support.
+        {"the cover behind the ball stays",
+         scene_with(xy(0, 0), {mate(6, xy(-6, 2)), mate(7, xy(5, 12)), mate(8, xy(10, -10))}, {}), {7, 8}, 2, {}},
         // Two mates 10 m from the ball: the lower number first, the other keeps his distance.
         {"tie to the lower number", scene_with(xy(0, 0), {mate(9, xy(0, 10)), mate(8, xy(0, -10))}, {}), {8, 9}, 2, {}},
-        // Number 6 far from the ball: beyond 35 m nobody supports.
-        {"too far to support", scene_with(xy(20, 0), {mate(6, xy(-20, 0)), mate(7, xy(25, 10))}, {}), {7}, 1, {}},
-        // Number 6 deep in a crowd of opponents, no free lane within his run.
+        // Number 6 far up the field: beyond 35 m nobody supports.
+        {"too far to support", scene_with(xy(-20, 0), {mate(6, xy(20, 0)), mate(7, xy(-15, 10))}, {}), {7}, 1, {}},
+        // The ball in a ring of opponents 2.5 m round it: no lane out, number 6 keeps his place.
         {"hemmed in",
-         scene_with(xy(0, 0), {mate(6, xy(-12, 0))},
-                    {opponent(xy(-3, 0)), opponent(xy(-3, 3)), opponent(xy(-3, -3)), opponent(xy(-1, 4)),
-                     opponent(xy(-1, -4)), opponent(xy(2, 3)), opponent(xy(2, -3)), opponent(xy(3, 0))}),
+         scene_with(xy(0, 0), {mate(6, xy(5, 10))},
+                    {opponent(xy(2.5, 0)), opponent(xy(1.8, 1.8)), opponent(xy(0, 2.5)), opponent(xy(-1.8, 1.8)),
+                     opponent(xy(-2.5, 0)), opponent(xy(-1.8, -1.8)), opponent(xy(0, -2.5)), opponent(xy(1.8, -1.8))}),
          {6}, 0, {6}},
     };
     const support_runs::Settings k;
@@ -161,8 +165,8 @@ class SupportWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The agent (number 7) 12 m behind and aside of number 5, who has the ball.
-        scene.self_at(xy(-10, 8), 0.0);
+        // The agent (number 7) 9 m aside of number 5, who has the ball, and a little behind him.
+        scene.self_at(xy(-4, 8), 0.0);
         scene.teammate_at(5, xy(0, 0), xy(0, 0), 0);
         scene.ball_at(xy(0.5, 0));
         scene.teammate_at(4, xy(-30, -10), xy(0, 0), 0);
@@ -193,12 +197,17 @@ TEST_F(SupportWorld, TheAgentSupportsOnlyWhileOurTeamHasTheBall)
     EXPECT_FALSE(support_runs::own_support(scene.fri, {}));
 
     // Outside play on and our set plays: no support.
-    scene.self_at(xy(-10, 8), 0.0);
+    scene.self_at(xy(-4, 8), 0.0);
     scene.teammate_at(5, xy(0, 0), xy(0, 0), 0);
     scene.play_mode(Their_Free_Kick_Mode);
     EXPECT_FALSE(support_runs::own_support(scene.fri, {}));
     scene.play_mode(Our_Kick_In_Mode);
     EXPECT_TRUE(support_runs::own_support(scene.fri, {}));
+
+    // Well behind the ball the agent keeps the cover.
+    scene.play_mode(Play_On_Mode);
+    scene.self_at(xy(-12, 8), 0.0);
+    EXPECT_FALSE(support_runs::own_support(scene.fri, {}));
 }
 
 }  // namespace
