@@ -792,13 +792,13 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
     // Positioning: the defence's point while the ball is in our half, else the formation's.
     dout() << " ------------- Not Get Ball !!! ----------------- " << std::endl;
     // Our team has the ball: a supporter of its holder takes up its point in a free lane instead.
-    if (const std::optional<support_runs::Support> sp = support_ ? support_runs::own_support(fri, safety_) : std::nullopt) {
+    const std::optional<support_runs::Support> sp = support_ ? support_runs::own_support(fri, safety_) : std::nullopt;
+    if (sp) {
         dout() << " Support " << sp->point << " lead " << sp->lane.lead() << std::endl;
         if (team_play::go_to_point(fri, move_q_, sp->point, budget * positioning_dash_power(), &c)) {
             return c;
         }
-    }
-    if (order.task != defence::Task::None) {
+    } else if (order.task != defence::Task::None) {
         // An urgent run is slowed less than the positioning by an overspent budget.
         const double power =
             order.urgent ? std::sqrt(budget) * SServer_Param::max_power() : budget * positioning_dash_power();

@@ -1,8 +1,9 @@
 // Support runs: who the supporters of our player with the ball are and where they go, on fixed
 // scenes (an open field, opponents in the lanes ahead, a low offside line, the touch line, the
-// cover behind the ball, the ball hemmed in, ties), every point checked against what it promises (a safe lane by pass_safety's
-// own judgement, 8-20 m from the ball, onside, on the pitch, apart from the others); and the
-// agent's own support read from its world (only while our team has the ball, never the holder).
+// cover behind the ball, the ball hemmed in, ties), every point checked against what it promises
+// (a safe lane by pass_safety's own judgement, 8-20 m from the ball, onside, on the pitch, apart
+// from the others); and the agent's own support read from its world (only while our team has the
+// ball, never the holder nor a team-mate well behind the ball).
 #include <gtest/gtest.h>
 
 #include <algorithm>
