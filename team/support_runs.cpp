@@ -80,6 +80,8 @@ std::vector<Support> support_points(const Scene& scene, const Settings& k, const
                                     int last)
 {
     std::vector<Support> out;
+    pass_safety::Settings lane_safety = safety;
+    lane_safety.margin = std::max(safety.margin, k.lane_margin);
     const double half_length = SServer_Param::pitch_half_length() - k.pitch_margin;
     const double half_width = SServer_Param::pitch_half_width() - k.pitch_margin;
     const double onside_x = std::max(scene.offside_line_x - k.offside_margin, scene.ball.x());
@@ -117,7 +119,7 @@ std::vector<Support> support_points(const Scene& scene, const Settings& k, const
                 p, xy(0.0, 0.0), to_ball.theta().degree(), m->body, m->body.kickable_distance(), 0.0, 1);
             const D2_Vector way = (p - scene.ball) * (k.pass_speed / std::max(d, 1e-6));
             const pass_safety::Ball_Path path{scene.ball, way, k.pass_delay};
-            const pass_safety::Verdict v = pass_safety::judge(path, receiver, scene.opponents, safety);
+            const pass_safety::Verdict v = pass_safety::judge(path, receiver, scene.opponents, lane_safety);
             if (!v.safe) {
                 return;
             }

@@ -43,6 +43,9 @@ struct Settings {
     // (pass_safety::kick_plan's two-step kick).
     double pass_speed = 2.3;
     int pass_delay = 1;
+    // Cycles by which the supporter must be at the ball before any opponent, at least: a cycle
+    // more than a pass asks, since the opponents move on while the supporter runs to his point.
+    int lane_margin = 2;
 };
 
 // One of our players in the scene.

@@ -63,7 +63,10 @@ void expect_sound(const Scene& s, const std::vector<support_runs::Support>& poin
         const pass_safety::Chaser receiver = pass_safety::make_chaser(
             p.point, xy(0, 0), (s.ball - p.point).theta().degree(), Player_Body::standard(), 1.085, 0.0, 1);
         const pass_safety::Ball_Path path{s.ball, (p.point - s.ball) * (2.3 / d), 1};
-        EXPECT_TRUE(pass_safety::judge(path, receiver, s.opponents, safety).safe);
+        const pass_safety::Verdict v = pass_safety::judge(path, receiver, s.opponents, safety);
+        EXPECT_TRUE(v.safe);
+        // A cycle to spare beyond a pass's margin: the opponents move while he runs there.
+        EXPECT_GE(v.lead(), k.lane_margin);
     }
 }
 
