@@ -58,6 +58,9 @@ public:
     // The team behaviour plays every pass, shot and clearance without judging whether it arrives
     // (no pass safety), for comparisons.
     virtual bool no_safe_pass() const { return no_safe_pass_; }
+    // The team-mates nearest our player with the ball keep their formation places instead of
+    // moving to where a pass to them is safe (no support runs), for comparisons.
+    virtual bool no_support() const { return no_support_; }
 
     void usage(std::ostream& out) const override;
 
@@ -81,4 +84,5 @@ private:
     bool no_defence_ = false;
     double tackle_threshold_ = 0.8;
     bool no_safe_pass_ = false;
+    bool no_support_ = false;
 };

@@ -1,12 +1,14 @@
 // One cycle's evaluation with the ball at the agent's feet on a full field (11 + 11 players known):
 // the conservative pass course table with its chain search, the pass-target search, the pass-space
 // scan, the through-pass search and the forward space, each on fresh objects (nothing cached).
+// The support points of the agent's three nearest team-mates on the same scenes.
 // Scenes: an open midfield (many open passes: the chain search is busiest) and an attack with five
 // teammates just behind the offside line (the through-pass search is busiest).
 #include <benchmark/benchmark.h>
 
 #include "team/pass_cource_table.h"
 #include "team/pass_safety.h"
+#include "team/support_runs.h"
 #include "team/team_predicates.h"
 #include "world_model/field_recog_interface.h"
 #include "world_model/world_scene.h"
@@ -126,6 +128,32 @@ BENCHMARK(BM_PassSafety_OpenMidfield)->Unit(benchmark::kMicrosecond);
 
 void BM_PassSafety_Attack(benchmark::State& state) { pass_safety_cycle(state, attack()); }
 BENCHMARK(BM_PassSafety_Attack)->Unit(benchmark::kMicrosecond);
+
+// The support of one cycle at its dearest: the points of all three supporters of the agent with the
+// ball (a player computes only those up to his own), the opponents read from the world once.
+void support_cycle(benchmark::State& state, const Field_Recog_Interface& fri)
+{
+    const pass_safety::Settings safety;
+    const support_runs::Settings k;
+    for (auto _ : state) {
+        support_runs::Scene s;
+        s.ball = fri.ball().coordinate();
+        for (int n = 1; n <= MAX_PLAYER; ++n) {
+            const Player_Reference& p = fri.teammate(n);
+            s.mates.push_back(support_runs::Mate{n, p.coordinate(), n == 1, p.body()});
+        }
+        s.holder = support_runs::nearest_to_ball(s.mates, s.ball);
+        s.opponents = pass_safety::opponent_chasers(fri, safety);
+        s.offside_line_x = fri.opponent_team().line_x();
+        benchmark::DoNotOptimize(support_runs::support_points(s, k, safety));
+    }
+}
+
+void BM_SupportPoints_OpenMidfield(benchmark::State& state) { support_cycle(state, open_midfield()); }
+BENCHMARK(BM_SupportPoints_OpenMidfield)->Unit(benchmark::kMicrosecond);
+
+void BM_SupportPoints_Attack(benchmark::State& state) { support_cycle(state, attack()); }
+BENCHMARK(BM_SupportPoints_Attack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "team/pass_geometry.h"
 #include "team/pass_safety.h"
 #include "team/stamina_budget.h"
+#include "team/support_runs.h"
 #include "team/team_defence.h"
 #include "team/team_play_steps.h"
 #include "world_model/field_recog_interface.h"
@@ -530,16 +531,17 @@ bool Act_Mirl_Mf::with_ball(Conservative_Pass_Cource_Table& table, Soccer_Comman
         return kick(table.make_action(fri), out);
     };
 
-    // Chain shot, then the shooting zone.
+    // A shot that beats the goalkeeper and the defenders comes first; then the chain that ends in
+    // a shot, then the shooting zone.
+    if (safe_pass_ && safe_shot(out)) {
+        return true;
+    }
     if (ball.x() > 20.0 && chain_shot()) {
         return true;
     }
     const double d = (goal - self).r();
     const bool in_zone = (d < m + 20.0 && std::fabs(self.y()) < 12.0) ||
                          (d < m + 25.0 && std::fabs(self.x()) <= 40.0 && std::fabs(self.y()) >= 12.0);
-    if (safe_pass_ && safe_shot(out)) {
-        return true;
-    }
     if (in_zone && !safe_pass_) {
         dout() << "Shoot ----- " << std::endl;
         if (shoot_free_angle(fri, -20).degree() > 15.0 && kick(new Act_Select_Shoot(fri), out)) {
@@ -791,7 +793,14 @@ Soccer_Command Act_Mirl_Mf::without_ball(const D2_Vector& p)
 
     // Positioning: the defence's point while the ball is in our half, else the formation's.
     dout() << " ------------- Not Get Ball !!! ----------------- " << std::endl;
-    if (order.task != defence::Task::None) {
+    // Our team has the ball: a supporter of its holder takes up its point in a free lane instead.
+    const std::optional<support_runs::Support> sp = support_ ? support_runs::own_support(fri, safety_) : std::nullopt;
+    if (sp) {
+        dout() << " Support " << sp->point << " lead " << sp->lane.lead() << std::endl;
+        if (team_play::go_to_point(fri, move_q_, sp->point, budget * positioning_dash_power(), &c)) {
+            return c;
+        }
+    } else if (order.task != defence::Task::None) {
         // An urgent run is slowed less than the positioning by an overspent budget.
         const double power =
             order.urgent ? std::sqrt(budget) * SServer_Param::max_power() : budget * positioning_dash_power();

@@ -66,6 +66,11 @@ public:
     const pass_safety::Settings& safety() const { return safety_; }
     void set_safety(const pass_safety::Settings& s) { safety_ = s; }
 
+    // While our team has the ball, the team-mates nearest its holder move to where a pass to them
+    // is safe (support_runs); on by default.
+    void set_support(bool on) { support_ = on; }
+    bool support() const { return support_; }
+
     bool through_pass_time() const { return through_pass_time_; }
     void set_through_pass_time(bool t) { through_pass_time_ = t; }
 
@@ -125,6 +130,7 @@ private:
     bool defence_ = true;
     double tackle_threshold_ = defence::tackle_threshold;
     bool safe_pass_ = true;
+    bool support_ = true;
     pass_safety::Settings safety_;
     Command_Queue neck_q_;
     Set_Play_Taker taker_;

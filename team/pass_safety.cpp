@@ -266,21 +266,21 @@ std::vector<Chaser> opponent_chasers(const Field_Recog_Interface& fri, const Set
         const double error = std::min(s.error_cap, s.error_per_metre * self.distance(at) + s.error_per_cycle * age);
         const Player_Body body = p.body();
         double reach = std::max(body.kickable_distance(), s.opponent_reach);
-        bool keeper = false;
+        int reaction = 0;
         if (p.is_goalie()) {
-            // The catch reaches along the body and half its width aside, in any direction the
-            // goalkeeper turns his arms to.
+            // The goalkeeper stops a ball with his catch, which reaches along the body and half its
+            // width aside in any direction he turns his arms to. He stands waiting for the ball and
+            // moves only once he has seen it kicked, a cycle later; to run aside he must turn (or
+            // dash sideways, slower still), as anyone.
             const double l = body.catchable_area_reach();
-            reach = std::max(reach, std::sqrt(l * l + 0.25));
-            keeper = true;
+            reach = std::max(body.kickable_distance(), std::sqrt(l * l + 0.25));
+            reaction = 1;
         }
         const Located_Vector v = p.velocity();
         const D2_Vector velocity = v.known() && v.accuracy >= -2 ? D2_Vector(v) : xy(0.0, 0.0);
         const auto dir = p.body_direction();
         const std::optional<double> body_degree = dir.valid() ? std::optional<double>(dir.degree()) : std::nullopt;
-        Chaser c = make_chaser(at, velocity, body_degree, body, reach, error, 0);
-        c.turns_free = keeper;
-        out.push_back(c);
+        out.push_back(make_chaser(at, velocity, body_degree, body, reach, error, reaction));
     });
     return out;
 }
@@ -429,6 +429,18 @@ std::optional<Pass_Option> judge_kick_to(const Field_Recog_Interface& fri, const
     return o;
 }
 
+double shot_clearance(const Ball_Path& path, int goal_cycle, const std::vector<Chaser>& opponents)
+{
+    double least = 1.0e9;
+    for (int n = 1; n < goal_cycle; ++n) {
+        const D2_Vector b = path.at(n);
+        for (const Chaser& o : opponents) {
+            least = std::min(least, b.distance(o.at) - o.reach - o.sight_error);
+        }
+    }
+    return least;
+}
+
 std::optional<Shot_Option> best_shot(const Field_Recog_Interface& fri, const Settings& s, double range)
 {
     const D2_Vector ball = fri.ball().coordinate();
@@ -448,8 +460,9 @@ std::optional<Shot_Option> best_shot(const Field_Recog_Interface& fri, const Set
         if (!o.verdict.scores) {
             continue;
         }
-        if (!best || o.verdict.lead() > best->verdict.lead() ||
-            (o.verdict.lead() == best->verdict.lead() && o.verdict.goal_cycle < best->verdict.goal_cycle)) {
+        o.clearance = shot_clearance(o.kick.path, o.verdict.goal_cycle, opponents);
+        if (!best || o.clearance > best->clearance + 0.1 ||
+            (o.clearance > best->clearance - 0.1 && o.verdict.goal_cycle < best->verdict.goal_cycle)) {
             best = o;
         }
     }

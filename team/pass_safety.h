@@ -101,8 +101,8 @@ Shot_Verdict judge_shot(const Ball_Path& path, const std::vector<Chaser>& oppone
 // --- On the agent's world ---------------------------------------------------------------------
 
 // Every opponent and player of unknown side seen recently, as a chaser: his body's kickable area
-// or the opponent reach (the goalkeeper's catch, without turning, when larger), the doubt of his
-// sighting, no reaction time.
+// or the opponent reach, the doubt of his sighting, no reaction time; their goalkeeper with the
+// reach of his catch and a cycle to see the ball kicked.
 std::vector<Chaser> opponent_chasers(const Field_Recog_Interface& fri, const Settings& s);
 // Team-mate n as a receiver: his body's kickable area, a cycle to notice the pass. Empty when he
 // is not known or is the agent.
@@ -141,11 +141,17 @@ std::optional<Pass_Option> best_pass(const Field_Recog_Interface& fri, const Set
 std::optional<Pass_Option> judge_kick_to(const Field_Recog_Interface& fri, const D2_Vector& aim, const Settings& s);
 
 // The best shot within `range` metres of their goal: points across the mouth 0.7 m inside the
-// posts, the one that beats every opponent by the most cycles. nullopt when none scores.
+// posts; of those that score, the one whose path passes furthest beyond the opponents' reach
+// (their nearest approach to it less reach and doubt), the quicker one of two alike. nullopt when
+// none scores.
 struct Shot_Option {
     Kick_Plan kick;
     Shot_Verdict verdict;
+    double clearance = 0.0;  // metres between the path and the nearest opponent's reach
 };
+// The least distance, over the cycles before the ball is in, between its path and an opponent,
+// less his reach and the doubt in where he is.
+double shot_clearance(const Ball_Path& path, int goal_cycle, const std::vector<Chaser>& opponents);
 std::optional<Shot_Option> best_shot(const Field_Recog_Interface& fri, const Settings& s, double range = 25.0);
 
 // Where to clear the ball from our third: up the field towards the touch line on the ball's side

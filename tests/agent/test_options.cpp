@@ -135,21 +135,26 @@ TEST(SoccerOptions, NoDefence)
     }
 }
 
-// --no-safe-pass, likewise a bare switch; off by default, independent of --no-defence.
-TEST(SoccerOptions, NoSafePass)
+// --no-safe-pass and --no-support, likewise bare switches; off by default, each independent of
+// the others.
+TEST(SoccerOptions, NoSafePassAndNoSupport)
 {
     const struct {
         std::vector<std::string> words;
         bool ok;
         bool off;
         bool no_defence;
+        bool no_support;
     } cases[] = {
-        {{}, true, false, false},
-        {{"--no-safe-pass"}, true, true, false},
-        {{"-R", "OH", "--no-safe-pass", "--no-defence"}, true, true, true},
-        {{"--no-defence"}, true, false, true},
-        {{"--no-safe-pass=1"}, false, false, false},
-        {{"--no-safe"}, false, false, false},
+        {{}, true, false, false, false},
+        {{"--no-safe-pass"}, true, true, false, false},
+        {{"-R", "OH", "--no-safe-pass", "--no-defence"}, true, true, true, false},
+        {{"--no-defence"}, true, false, true, false},
+        {{"--no-support"}, true, false, false, true},
+        {{"--no-support", "-R", "MF", "--no-safe-pass"}, true, true, false, true},
+        {{"--no-safe-pass=1"}, false, false, false, false},
+        {{"--no-support=1"}, false, false, false, false},
+        {{"--no-safe"}, false, false, false, false},
     };
     for (const auto& c : cases) {
         Soccer_Option_Analyser o;
@@ -157,6 +162,7 @@ TEST(SoccerOptions, NoSafePass)
         if (c.ok) {
             EXPECT_EQ(o.no_safe_pass(), c.off) << ::testing::PrintToString(c.words);
             EXPECT_EQ(o.no_defence(), c.no_defence) << ::testing::PrintToString(c.words);
+            EXPECT_EQ(o.no_support(), c.no_support) << ::testing::PrintToString(c.words);
         }
     }
 }
@@ -309,7 +315,8 @@ TEST(SoccerOptions, UsageText)
               "      --ignore-player-types\n"
               "      --no-defence\n"
               "      --tackle-threshold P\n"
-              "      --no-safe-pass\n");
+              "      --no-safe-pass\n"
+              "      --no-support\n");
 }
 
 TEST(RoleIndex, TableAndFallback)

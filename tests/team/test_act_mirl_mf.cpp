@@ -159,6 +159,39 @@ TEST(ActMirlMf, AFreeAgentNearTheirGoalDribblesToItsSideAndShootsAtTheDribblesEn
     }
 }
 
+// 14 m out with the goalkeeper on his line facing the ball and a free team-mate wide: the shot
+// past the keeper goes before any pass; with two defenders across the goal every shot is stopped,
+// and the holder passes or dribbles instead.
+TEST(ActMirlMf, InRangeAShotPastTheKeeperComesBeforeAPass)
+{
+    const double saved_rate = SServer_Param::kick_power_rate();
+    SServer_Param::set_server_param(0.027, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "only the keeper" : "defenders across the goal");
+        Skill_Scene s;
+        s.self_at(xy(38, 0), 0.0);
+        s.ball_at(xy(38.5, 0));
+        s.edit().opponent_goalie_number = 1;
+        s.opponent_at(1, xy(50.5, 0), 180.0);
+        if (!open) {
+            s.opponent_at(2, xy(44, -2.5), 180.0);
+            s.opponent_at(3, xy(44, 2.5), 180.0);
+        }
+        s.opponent_at(4, xy(36, 3), 0.0);  // close enough to press
+        s.teammate_at(10, xy(40, 14), xy(0, 0), 0);
+        Act_Mirl_Mf player(s.fri, role_mf);
+        Debug_Capture debug;
+        const Soccer_Command c = player.get_command();
+        EXPECT_EQ(c.kind(), Kick_Command) << describe(c);
+        EXPECT_EQ(debug.text().find("\nSafe Shoot (52.5, ") != std::string::npos, open) << debug.text();
+        if (open) {
+            ASSERT_TRUE(s.fri.annotated_point);
+            EXPECT_EQ(s.fri.last_target_point.x(), 52.5);
+        }
+    }
+    SServer_Param::set_server_param(saved_rate, SServer_Param::stamina_max(), SServer_Param::stamina_inc_max());
+}
+
 TEST(ActMirlMf, PressedDeepAndCentralItClearsUpfield)
 {
     for (const double y : {5.0, -5.0}) {
@@ -251,6 +284,30 @@ TEST(ActMirlMf, WithoutTheBallTheFirstOfTheTeamGoesForItOthersTakeTheirPoint)
         EXPECT_EQ(debug.count("Get Ball !!! self"), 0);
         EXPECT_EQ(debug.count(" ------------- Not Get Ball !!! ----------------- "), 1);
         EXPECT_NE(c.kind(), No_Command);
+    }
+}
+
+// A team-mate has the ball 9 m away: the agent, a supporter, runs to its support point rather than
+// to its formation point; with the support off (--no-support) it takes its formation point.
+TEST(ActMirlMf, WhileATeamMateHasTheBallASupporterRunsToItsPoint)
+{
+    for (const bool support : {true, false}) {
+        SCOPED_TRACE(support ? "support" : "no support");
+        Skill_Scene s;
+        s.self_at(xy(-4, 8), 0.0);
+        s.teammate_at(5, xy(0, 0), xy(0, 0), 0);
+        s.ball_at(xy(0.5, 0));
+        s.opponent_at(10, xy(30, 20), 180.0);
+        s.opponent_at(11, xy(30, -20), 180.0);
+        Act_Mirl_Mf player(s.fri, role_mf);
+        player.set_support(support);
+        Debug_Capture debug;
+        const Soccer_Command c = player.get_command();
+        EXPECT_NE(c.kind(), No_Command);
+        EXPECT_EQ(debug.count("Get Ball !!! self"), 0);
+        const std::string text = debug.text();
+        EXPECT_EQ(text.find(" Support (") != std::string::npos, support) << text;
+        EXPECT_EQ(text.find(" Go To my_base_position") != std::string::npos, !support) << text;
     }
 }
 

@@ -226,6 +226,54 @@ TEST_F(PassSafetyScene, ShotAtTheOpenSideOfTheGoal)
     EXPECT_FALSE(pass_safety::best_shot(scene.fri, pass_safety::Settings()));
 }
 
+// Shots on the agent's world against their goalkeeper as the server moves him: he stands facing
+// the ball on the bisector of the posts' angle and goes for the ball only once he has seen it
+// kicked, a cycle later; running aside costs him a turn; his catch reaches 1.3 m. (The earlier
+// judgement let him run from the kick on, in every direction without turning, with a 1.7 m reach:
+// it refused every shot from further out than 8 m, the first three scenes among them.)
+TEST_F(PassSafetyScene, ShotsPastTheGoalkeeperAsHeMoves)
+{
+    const double nan = std::nan("");
+    struct Row {
+        const char* scene;
+        D2_Vector shooter;
+        D2_Vector keeper;
+        double keeper_body;  // NaN: not seen
+        std::vector<D2_Vector> defenders;
+        int side;  // the side of the goal shot at (sign of y), 0: no shot
+    };
+    const Row rows[] = {
+        {"14 m out in the middle, the keeper facing the ball", xy(38, 0), xy(50.5, 0), 180.0, {}, -1},
+        {"14 m out, 8 m aside", xy(38, 8), xy(50.7, 1.0), -175.5, {}, 1},
+        {"10 m out at the corner of the goal area", xy(42, 14), xy(51.3, 1.6), -126.0, {}, 1},
+        {"18 m out: the keeper gets to every point", xy(34, 0), xy(50.5, 0), 180.0, {}, 0},
+        {"the keeper's body not seen: a turn is reckoned", xy(38, 0), xy(50.5, 0), nan, {}, -1},
+        // Facing the right-hand post (y < 0) he runs there without a turn: the other side.
+        {"keeper facing one post", xy(38, 0), xy(50.5, 0), -90.0, {}, 1},
+        {"a defender across the left-hand side", xy(38, 0), xy(50.5, 0), 180.0, {xy(44, -2.5)}, 1},
+        {"defenders across both sides", xy(38, 0), xy(50.5, 0), 180.0, {xy(44, -2.5), xy(44, 2.5)}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        scene.self_at(r.shooter, 0.0);
+        scene.ball_at(r.shooter + xy(0.5, 0));
+        scene.edit().opponent_goalie_number = 1;
+        scene.opponent_at(1, r.keeper, r.keeper_body);
+        for (int n = 2; n <= 3; ++n) {
+            const std::size_t i = static_cast<std::size_t>(n - 2);
+            scene.opponent_at(n, i < r.defenders.size() ? r.defenders[i] : xy(-40, 30 - 10 * n), 0.0);
+        }
+        const std::optional<pass_safety::Shot_Option> shot = pass_safety::best_shot(scene.fri, pass_safety::Settings());
+        if (r.side == 0) {
+            EXPECT_FALSE(shot) << shot->kick.aim;
+            continue;
+        }
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(shot->verdict.scores);
+        EXPECT_GT(shot->kick.aim.y() * r.side, 2.0) << shot->kick.aim;
+    }
+}
+
 TEST_F(PassSafetyScene, ClearanceGoesUpTheBallsTouchLine)
 {
     for (const double side : {1.0, -1.0}) {
