@@ -90,6 +90,7 @@ Soccer_Command Act_Mirl_Gk::get_command()
 {
     const Field_Recog_Interface& fri = world();
     touch_.observe(fri, last_body_);
+    taker_.observe(fri);
     Soccer_Command c = decide();
     if (!is_body(c)) {
         // Every cycle has a body command: face the ball, or stand facing where it is.
@@ -98,6 +99,10 @@ Soccer_Command Act_Mirl_Gk::get_command()
             c = Soccer_Command().turn(Degree(0.0));
         }
     }
+    // As the taker of our set play it neither kicks again after a dash nor runs into the ball
+    // before another player has touched it (a goal kick stays a set play until the ball leaves
+    // our penalty area).
+    c = taker_.guard(fri, c);
     if (c.kind() == Catch_Ball_Command) {
         last_catch_attempt_ = fri.time().cycle;
     }

@@ -14,6 +14,7 @@
 #include "actions/soccer_action.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "team/goalie_after_catch.h"
+#include "team/set_play_taker.h"
 #include "world_model/ball_last_touch.h"
 
 class Act_Mirl_Gk : public Soccer_Behaviour<Act_Mirl_Gk> {
@@ -31,6 +32,8 @@ public:
     const Ball_Last_Touch& last_touch() const { return touch_; }
     // The cycle of the last catch attempt (-1000: none yet).
     int last_catch_attempt() const { return last_catch_attempt_; }
+    // Its duty as the taker of our set play (no second touch), for tests.
+    const Set_Play_Taker& taker() const { return taker_; }
 
 private:
     Soccer_Command decide();
@@ -41,6 +44,7 @@ private:
     bool clear(Soccer_Command* out, bool one_kick);
 
     Ball_Last_Touch touch_;
+    Set_Play_Taker taker_;
     Soccer_Command last_body_;
     int last_catch_attempt_ = -1000;
     goalie::After_Catch after_catch_;

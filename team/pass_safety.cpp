@@ -369,6 +369,11 @@ std::optional<Pass_Option> best_pass(const Field_Recog_Interface& fri, const Set
     const bool hurry = hurried(fri);
     std::optional<Pass_Option> best;
     for (int n = 1; n <= MAX_PLAYER; ++n) {
+        // Never to our goalkeeper (number 1 keeps goal in this team): he may not catch a team-mate's
+        // pass, and a ball played back into our box is one the forwards press for.
+        if (n == 1 || fri.teammate(n).is_goalie()) {
+            continue;
+        }
         const std::optional<Chaser> mate = teammate_chaser(fri, n);
         if (!mate || fri.in_offside_area(mate->at) || (filter && !filter(n, mate->at))) {
             continue;

@@ -207,6 +207,9 @@ TEST_F(PassSafetyScene, BestPassGoesToTheFreeTeamMate)
     EXPECT_FALSE(pass_safety::best_pass(scene.fri, pass_safety::Settings()));
     // Unless only the filter's team-mates count and the filter leaves none.
     EXPECT_FALSE(pass_safety::best_pass(scene.fri, pass_safety::Settings(), [](int n, const D2_Vector&) { return n == 9; }));
+    // Our goalkeeper, free behind the ball, is never the receiver (he may not catch it).
+    scene.teammate_at(1, xy(-12, 0), xy(0, 0), 0);
+    EXPECT_FALSE(pass_safety::best_pass(scene.fri, pass_safety::Settings()));
 }
 
 TEST_F(PassSafetyScene, ShotAtTheOpenSideOfTheGoal)

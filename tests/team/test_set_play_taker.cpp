@@ -11,6 +11,7 @@
 #include "actions/skill_scene.h"
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "team/act_mirl_gk.h"
 #include "team/act_mirl_mf.h"
 #include "team/set_play_taker.h"
 #include "team/stamina_budget.h"
@@ -207,6 +208,28 @@ TEST(ActMirlMfSetPlay, TheKickOffIsPassedToATeamMate)
         s.cycle(40);
         EXPECT_EQ(player.get_command().kind(), Kick_Command);
     }
+}
+
+// The goalkeeper taking our goal kick is its taker too, with the field players' guard (tested
+// above): once the ball has left its feet, still in our penalty area (the goal kick goes on until
+// the ball leaves it), its hands are off (a real match's free_kick_fault: the keeper ran into the
+// ball of a goal kick it had kicked).
+TEST(ActMirlGkSetPlay, TheGoalKicksTakerDoesNotRunIntoTheBall)
+{
+    Skill_Scene s;
+    s.play_mode(Our_Goal_Kick_Mode);
+    s.self_at(xy(-47.5, -9), 0.0);
+    s.ball_at(xy(-47.0, -9));
+    Act_Mirl_Gk keeper(s.fri);
+    ASSERT_EQ(keeper.get_command().kind(), Kick_Command);
+    EXPECT_EQ(keeper.taker().phase(), Set_Play_Taker::Phase::Taking);
+
+    // The ball has left its feet but not the area.
+    s.cycle(11);
+    s.ball_at(xy(-45.0, -9));
+    keeper.get_command();
+    EXPECT_EQ(keeper.taker().phase(), Set_Play_Taker::Phase::Taken);
+    EXPECT_TRUE(keeper.taker().hands_off());
 }
 
 // After its set-play kick the taker does not chase the ball it kicked, though it is the first of
