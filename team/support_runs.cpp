@@ -197,7 +197,7 @@ std::optional<Support> own_support(const Field_Recog_Interface& fri, const pass_
         return std::nullopt;
     }
     const std::optional<Scene> s = scene(fri, safety);
-    if (!s || s->holder == me) {
+    if (!s || s->holder == me || s->ball.x() < k.least_ball_x) {
         return std::nullopt;
     }
     const std::vector<int> who = supporters(*s, k);

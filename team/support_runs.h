@@ -24,6 +24,10 @@ struct Settings {
     int count = 3;
     double furthest = 35.0;
     double behind = 5.0;
+    // Support only while the ball is at least this far up the field: in our half the players keep
+    // the defence's shape (against a strong team in real matches, support runs from our half left
+    // the defence short when the ball was lost: 26.4 goals against a match instead of 22.0).
+    double least_ball_x = 0.0;
     // The pass distances a support point is looked for at (rings round the ball) and the
     // directions from straight ahead (degrees; 0 is towards their goal).
     std::vector<double> rings{8.0, 11.0, 14.0, 17.0, 20.0};
@@ -94,7 +98,8 @@ std::vector<Support> support_points(const Scene& scene, const Settings& k, const
 // the last ten cycles and the agent, the opponents. nullopt otherwise.
 std::optional<Scene> scene(const Field_Recog_Interface& fri, const pass_safety::Settings& safety);
 
-// The agent's support point when it is a supporter and has one; nullopt otherwise.
+// The agent's support point when it is a supporter and has one (the ball at least least_ball_x up
+// the field); nullopt otherwise.
 std::optional<Support> own_support(const Field_Recog_Interface& fri, const pass_safety::Settings& safety,
                                    const Settings& k = Settings());
 

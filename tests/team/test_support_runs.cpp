@@ -212,6 +212,16 @@ TEST_F(SupportWorld, TheAgentSupportsOnlyWhileOurTeamHasTheBall)
     scene.play_mode(Play_On_Mode);
     scene.self_at(xy(-12, 8), 0.0);
     EXPECT_FALSE(support_runs::own_support(scene.fri, {}));
+
+    // The ball in our half: everybody keeps the defence's shape; at the half-way line support
+    // begins.
+    scene.self_at(xy(-9, 8), 0.0);
+    scene.teammate_at(5, xy(-5, 0), xy(0, 0), 0);
+    scene.ball_at(xy(-4.5, 0));
+    EXPECT_FALSE(support_runs::own_support(scene.fri, {}));
+    support_runs::Settings anywhere;
+    anywhere.least_ball_x = -52.5;
+    EXPECT_TRUE(support_runs::own_support(scene.fri, {}, anywhere));
 }
 
 }  // namespace
