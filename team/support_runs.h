@@ -26,7 +26,7 @@ struct Settings {
     double behind = 5.0;
     // Support only while the ball is at least this far up the field: in our half the players keep
     // the defence's shape (against a strong team in real matches, support runs from our half left
-    // the defence short when the ball was lost: 26.4 goals against a match instead of 22.0).
+    // the defence short when the ball was lost: 26.1 goals against a match instead of 22.0).
     double least_ball_x = 0.0;
     // The pass distances a support point is looked for at (rings round the ball) and the
     // directions from straight ahead (degrees; 0 is towards their goal).
