@@ -98,7 +98,7 @@ Soccer_Option_Analyser::Soccer_Option_Analyser(const std::string& server_host, i
     add_flag_on_option("--no-defence", &no_defence_);
     add_float_option("--tackle-threshold", &tackle_threshold_);
     add_flag_on_option("--no-safe-pass", &no_safe_pass_);
-    add_flag_on_option("--no-support", &no_support_);
+    add_flag_on_option("--support", &support_);
 }
 
 void Soccer_Option_Analyser::usage(std::ostream& out) const
@@ -126,5 +126,5 @@ void Soccer_Option_Analyser::usage(std::ostream& out) const
         << "      --no-defence" << std::endl
         << "      --tackle-threshold P" << std::endl
         << "      --no-safe-pass" << std::endl
-        << "      --no-support" << std::endl;
+        << "      --support" << std::endl;
 }

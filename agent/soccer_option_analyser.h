@@ -60,7 +60,7 @@ public:
     virtual bool no_safe_pass() const { return no_safe_pass_; }
     // The team-mates nearest our player with the ball keep their formation places instead of
     // moving to where a pass to them is safe (no support runs), for comparisons.
-    virtual bool no_support() const { return no_support_; }
+    virtual bool support() const { return support_; }
 
     void usage(std::ostream& out) const override;
 
@@ -84,5 +84,5 @@ private:
     bool no_defence_ = false;
     double tackle_threshold_ = 0.8;
     bool no_safe_pass_ = false;
-    bool no_support_ = false;
+    bool support_ = false;
 };

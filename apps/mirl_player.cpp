@@ -52,7 +52,7 @@ int main(int argc, char** argv)
             team_play->set_defence(!options.no_defence());
             team_play->set_tackle_threshold(options.tackle_threshold());
             team_play->set_safe_pass(!options.no_safe_pass());
-            team_play->set_support(!options.no_support());
+            team_play->set_support(options.support());
             environment.set_action(ref_count_ptr<Soccer_Action>(team_play));
         }
         environment.run();

@@ -67,7 +67,8 @@ public:
     void set_safety(const pass_safety::Settings& s) { safety_ = s; }
 
     // While our team has the ball, the team-mates nearest its holder move to where a pass to them
-    // is safe (support_runs); on by default.
+    // is safe (support_runs); off by default (against a strong team it cost goals: see the team
+    // page).
     void set_support(bool on) { support_ = on; }
     bool support() const { return support_; }
 
@@ -130,7 +131,7 @@ private:
     bool defence_ = true;
     double tackle_threshold_ = defence::tackle_threshold;
     bool safe_pass_ = true;
-    bool support_ = true;
+    bool support_ = false;
     pass_safety::Settings safety_;
     Command_Queue neck_q_;
     Set_Play_Taker taker_;

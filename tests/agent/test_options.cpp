@@ -135,25 +135,25 @@ TEST(SoccerOptions, NoDefence)
     }
 }
 
-// --no-safe-pass and --no-support, likewise bare switches; off by default, each independent of
+// --no-safe-pass and --support, likewise bare switches; off by default, each independent of
 // the others.
-TEST(SoccerOptions, NoSafePassAndNoSupport)
+TEST(SoccerOptions, NoSafePassAndSupport)
 {
     const struct {
         std::vector<std::string> words;
         bool ok;
         bool off;
         bool no_defence;
-        bool no_support;
+        bool support;
     } cases[] = {
         {{}, true, false, false, false},
         {{"--no-safe-pass"}, true, true, false, false},
         {{"-R", "OH", "--no-safe-pass", "--no-defence"}, true, true, true, false},
         {{"--no-defence"}, true, false, true, false},
-        {{"--no-support"}, true, false, false, true},
-        {{"--no-support", "-R", "MF", "--no-safe-pass"}, true, true, false, true},
+        {{"--support"}, true, false, false, true},
+        {{"--support", "-R", "MF", "--no-safe-pass"}, true, true, false, true},
         {{"--no-safe-pass=1"}, false, false, false, false},
-        {{"--no-support=1"}, false, false, false, false},
+        {{"--support=1"}, false, false, false, false},
         {{"--no-safe"}, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -162,7 +162,7 @@ TEST(SoccerOptions, NoSafePassAndNoSupport)
         if (c.ok) {
             EXPECT_EQ(o.no_safe_pass(), c.off) << ::testing::PrintToString(c.words);
             EXPECT_EQ(o.no_defence(), c.no_defence) << ::testing::PrintToString(c.words);
-            EXPECT_EQ(o.no_support(), c.no_support) << ::testing::PrintToString(c.words);
+            EXPECT_EQ(o.support(), c.support) << ::testing::PrintToString(c.words);
         }
     }
 }
@@ -316,7 +316,7 @@ TEST(SoccerOptions, UsageText)
               "      --no-defence\n"
               "      --tackle-threshold P\n"
               "      --no-safe-pass\n"
-              "      --no-support\n");
+              "      --support\n");
 }
 
 TEST(RoleIndex, TableAndFallback)
