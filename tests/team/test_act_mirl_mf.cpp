@@ -288,7 +288,8 @@ TEST(ActMirlMf, WithoutTheBallTheFirstOfTheTeamGoesForItOthersTakeTheirPoint)
 }
 
 // A team-mate has the ball 9 m away: the agent, a supporter, runs to its support point rather than
-// to its formation point; with the support off (the default; --support turns it on) it takes its formation point.
+// to its formation point; with the support off (the default; --support turns it on) it takes its
+// formation point.
 TEST(ActMirlMf, WhileATeamMateHasTheBallASupporterRunsToItsPoint)
 {
     for (const bool support : {true, false}) {
