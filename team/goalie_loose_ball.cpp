@@ -1,9 +1,8 @@
 #include "team/goalie_loose_ball.h"
 
-#include <algorithm>
-
 #include "actions/skills/interception.h"
 #include "team/goalie_positioning.h"
+#include "team/team_play_steps.h"
 #include "world_model/field_recog_interface.h"
 
 namespace goalie {
@@ -14,6 +13,13 @@ namespace {
 constexpr int access_accuracy = -50;
 
 bool sooner(long a, long b) { return b == -1 || a < b; }
+
+Access_Steps access_steps(const Field_Recog_Interface& fri)
+{
+    Access_Steps s;
+    fri.ball_access_steps(&s.self, &s.teammate, &s.opponent, &s.unknown, -1, access_accuracy);
+    return s;
+}
 
 }  // namespace
 
@@ -29,9 +35,7 @@ bool first_to_ball(const Access_Steps& s)
 
 bool goes_for_loose_ball(const Field_Recog_Interface& fri, double tolerance)
 {
-    Access_Steps s;
-    fri.ball_access_steps(&s.self, &s.teammate, &s.opponent, &s.unknown, -1, access_accuracy);
-    if (!first_to_ball(s)) {
+    if (!first_to_ball(access_steps(fri))) {
         return false;
     }
     return in_our_penalty_area(gettable_point(fri, tolerance, false));
@@ -45,7 +49,7 @@ bool closes_down(const Access_Steps& s, const D2_Vector& ball, const D2_Vector& 
         return false;
     }
     // The opponents' first cycle at the ball (0: one of them has it now).
-    const long rival = s.opponent < 0 ? s.unknown : (s.unknown < 0 ? s.opponent : std::min(s.opponent, s.unknown));
+    const long rival = team_play::sooner_step(s.opponent, s.unknown);
     if (rival < 0) {
         return false;
     }
@@ -55,9 +59,7 @@ bool closes_down(const Access_Steps& s, const D2_Vector& ball, const D2_Vector& 
 
 bool closes_down(const Field_Recog_Interface& fri)
 {
-    Access_Steps s;
-    fri.ball_access_steps(&s.self, &s.teammate, &s.opponent, &s.unknown, -1, access_accuracy);
-    return closes_down(s, fri.ball().coordinate(), fri.self().coordinate());
+    return closes_down(access_steps(fri), fri.ball().coordinate(), fri.self().coordinate());
 }
 
 }  // namespace goalie

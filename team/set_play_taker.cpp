@@ -142,12 +142,7 @@ Soccer_Command Set_Play_Taker::guard(const Field_Recog_Interface& fri, const Soc
     }
     switch (c.kind()) {
     case Kick_Command:
-        if (hands_off()) {
-            return turn_to_ball(fri);
-        }
-        return c;
-    case Tackle_Command:
-        // A tackle touches the ball as a kick does: the taker's second touch.
+    case Tackle_Command:  // a tackle touches the ball as a kick does
         if (hands_off()) {
             return turn_to_ball(fri);
         }

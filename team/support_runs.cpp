@@ -159,17 +159,11 @@ std::optional<Scene> scene(const Field_Recog_Interface& fri, const pass_safety::
     Scene s;
     s.ball = ball_now;
     if (!set_play) {
-        long self_step = -1;
-        long mate_step = -1;
-        long opponent_step = -1;
-        long unknown_step = -1;
-        fri.ball_access_steps(&self_step, &mate_step, &opponent_step, &unknown_step, -1, -50);
-        const long ours = team_play::sooner_step(self_step, mate_step);
-        const long rival = team_play::sooner_step(opponent_step, unknown_step);
-        if (ours == -1 || (rival != -1 && rival <= ours)) {
+        const team_play::Ball_Race race = team_play::ball_race(fri);
+        if (race.ours == -1 || (race.theirs != -1 && race.theirs <= race.ours)) {
             return std::nullopt;
         }
-        s.ball = fri.ball_predict_point(std::min(ours, 30L));
+        s.ball = fri.ball_predict_point(std::min(race.ours, 30L));
     }
     const Player_Reference& self = fri.self();
     s.mates.push_back(Mate{self.player_number(), self.coordinate(), self.is_goalie(), self.body()});

@@ -18,14 +18,8 @@ namespace {
 // The opponents reach the ball before any of us (or one of them has it).
 bool opponents_ball(const Field_Recog_Interface& fri)
 {
-    long s = -1;
-    long t = -1;
-    long o = -1;
-    long u = -1;
-    fri.ball_access_steps(&s, &t, &o, &u, -1, -50);
-    const long rival = team_play::sooner_step(o, u);
-    const long ours = team_play::sooner_step(s, t);
-    return rival != -1 && (ours == -1 || rival < ours);
+    const team_play::Ball_Race race = team_play::ball_race(fri);
+    return race.theirs != -1 && (race.ours == -1 || race.theirs < race.ours);
 }
 
 // Play on, and the opponents' restarts, in which the ball is theirs.

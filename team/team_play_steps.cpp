@@ -53,6 +53,16 @@ long sooner_step(long a, long b)
     return std::min(a, b);
 }
 
+Ball_Race ball_race(const Field_Recog_Interface& fri)
+{
+    long s = -1;
+    long t = -1;
+    long o = -1;
+    long u = -1;
+    fri.ball_access_steps(&s, &t, &o, &u, -1, -50);
+    return Ball_Race{sooner_step(s, t), sooner_step(o, u)};
+}
+
 Soccer_Command turn_30() { return Soccer_Command().turn(Degree(30.0)); }
 
 Soccer_Command before_kick_off(const Field_Recog_Interface& fri, const D2_Vector& base)

@@ -34,6 +34,14 @@ const char* referee_kind_name(const Field_Recog_Interface& fri);
 // The sooner of two access steps, -1 standing for one that does not reach the ball.
 long sooner_step(long a, long b);
 
+// The first cycle each side reaches the ball (access steps, limit -1, accuracy -50; -1: nobody of
+// that side known): ours (the agent or a team-mate) and theirs (an opponent or an unknown player).
+struct Ball_Race {
+    long ours = -1;
+    long theirs = -1;
+};
+Ball_Race ball_race(const Field_Recog_Interface& fri);
+
 // No teammate reaches the ball sooner than the agent (access steps, limit -1, accuracy -50).
 bool first_of_team(const Field_Recog_Interface& fri);
 

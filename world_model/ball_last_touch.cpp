@@ -45,16 +45,20 @@ bool Ball_Last_Touch::touched(const D2_Vector& velocity_before, const D2_Vector&
     return touched(velocity_before, velocity_now, 1);
 }
 
-bool Ball_Last_Touch::touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap)
+double Ball_Last_Touch::departure(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap)
 {
     const D2_Vector rolled = velocity_before * std::pow(SServer_Param::ball_decay(), gap);
-    return (velocity_now - rolled).r() > touch_threshold(velocity_before);
+    return (velocity_now - rolled).r() / touch_threshold(velocity_before);
+}
+
+bool Ball_Last_Touch::touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap)
+{
+    return departure(velocity_before, velocity_now, gap) > 1.0;
 }
 
 bool Ball_Last_Touch::clearly_touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap)
 {
-    const D2_Vector rolled = velocity_before * std::pow(SServer_Param::ball_decay(), gap);
-    return (velocity_now - rolled).r() > clear_touch_factor * touch_threshold(velocity_before);
+    return departure(velocity_before, velocity_now, gap) > clear_touch_factor;
 }
 
 void Ball_Last_Touch::note(Who who, int cycle)

@@ -52,6 +52,9 @@ public:
     static constexpr int max_sight_gap = 3;
     // The ball was touched between two velocity readings `gap` cycles apart.
     static bool touched(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap);
+    // How far the velocity now is from the free roll of the one `gap` cycles before, in touch
+    // thresholds.
+    static double departure(const D2_Vector& velocity_before, const D2_Vector& velocity_now, int gap);
 
     // Reads one cycle; `last_body` is the agent's body command of the previous cycle.
     void observe(const Field_Recog_Interface& fri, const Soccer_Command& last_body);
