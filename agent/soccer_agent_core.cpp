@@ -19,6 +19,8 @@ namespace {
 constexpr int late_sense_body_ms = SServer_Param::simulator_step() + 15;
 // A see delay that asks for the narrow width at high quality.
 constexpr int late_see_ms = 20;
+// The cycles a true-view player waits for its first full state before it acts on sights.
+constexpr int max_wait_for_full_state = 2;
 
 int elapsed_msec(const Time_Value& later, const Time_Value& earlier)
 {
@@ -160,6 +162,12 @@ bool Soccer_Agent_Core::ready() const
     if (sync_.true_view && sync_.full_state_seen && sync_.full_state_time == sync_.sense_body_time) {
         return true;
     }
+    // A true-view player acts on the full state; its first one may come after the cycle's sight,
+    // and a decision on that sight would be the only one made on the seen (quantised) world. A
+    // server that sends no full state is given up on after a few cycles.
+    if (sync_.true_view && !sync_.full_state_seen && sync_.sense_bodies_before_full_state <= max_wait_for_full_state) {
+        return false;
+    }
     if (sync_.see_time == -1 || sync_.see_time != sync_.sense_body_time || !sync_.ready) {
         return false;
     }
@@ -196,6 +204,9 @@ Soccer_Agent_Core::View_Decision Soccer_Agent_Core::decide_view_mode(const Senso
         sync_.sense_body_time = m.time;
         sync_.sense_body_arrival = now;
         sync_.sense_body_arrived = true;
+        if (!sync_.full_state_seen) {
+            ++sync_.sense_bodies_before_full_state;
+        }
         if (sync_.see_time != -1) {
             sync_.ready = true;
         }

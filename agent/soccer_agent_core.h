@@ -23,6 +23,9 @@ class Debug_Client_Connection;
 struct View_Mode_Synchronizer {
     bool true_view = false;
     bool full_state_seen = false;
+    // With true view, the sense_bodies received before the first full state: the first cycles wait
+    // for it rather than act on a sight, unless the server never sends one.
+    int sense_bodies_before_full_state = 0;
     View_Width view_width = Normal;
     View_Quality view_quality = High;
     int sense_body_time = -1;

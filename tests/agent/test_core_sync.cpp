@@ -252,6 +252,25 @@ TEST(ViewModeDecision, TrueViewAndFullState)
         EXPECT_TRUE(h.core.ready());  // no see needed
     }
     {
+        // The first full state may come after the first sight: a true-view player waits for it
+        // rather than act once on the seen world.
+        Hand_Fed_Core h(true);
+        h.feed(Sensor_Message::Sense_Body_Message, 0, 0);
+        h.feed(Sensor_Message::See_Message, 0, 5);
+        EXPECT_FALSE(h.core.ready());
+        h.feed(Sensor_Message::Full_State_Message, 0, 6);
+        EXPECT_TRUE(h.core.ready());
+    }
+    {
+        // A server that sends no full state: after two cycles the sights do.
+        Hand_Fed_Core h(true);
+        for (int t = 0; t < 3; ++t) {
+            h.feed(Sensor_Message::Sense_Body_Message, t, 100 * t);
+            h.feed(Sensor_Message::See_Message, t, 100 * t + 5);
+            EXPECT_EQ(h.core.ready(), t == 2) << t;
+        }
+    }
+    {
         // Without true view, once a full state was seen a see counts only for its cycle.
         Hand_Fed_Core h(false);
         h.feed(Sensor_Message::Full_State_Message, 6, 0);

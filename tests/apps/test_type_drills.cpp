@@ -423,6 +423,7 @@ struct Put_Run {
     Kick_Figures kick;
     double along = 0.0;  // the rest point beyond (+) or short of (−) the target along the line
     double off = 0.0;    // its distance from the target
+    std::string timing;  // the first kick's cycle and the last state's, for a failure's message
 };
 
 Put_Run put_run(const Player_Type& type, int seed, double ball_distance, bool ignore_types, const std::string& what,
@@ -433,11 +434,12 @@ Put_Run put_run(const Player_Type& type, int seed, double ball_distance, bool ig
     if (!noise) {
         field.push_back("--no-noise");
     }
-    // Watching the ball to its rest takes 80 cycles; 12 after the start its run is followed to the
-    // rest from the last state.
+    // Watching the ball to its rest takes 80 cycles; 20 after the start its run is followed to the
+    // rest from the last state. The kick comes in the drill's first cycles, but a loaded machine
+    // may start the drill some cycles late, and the kick needs the state after it.
     const std::string scene = scene_with_type("ball " + std::to_string(ball_distance) + " 0", xy(0, 0), 0.0, type.id);
     const std::vector<std::string> drill = {"put-to", std::to_string(PUT_TARGET.x()), std::to_string(PUT_TARGET.y())};
-    const Field_Run run = run_on_field(scene, with_belief(drill, ignore_types), 12, field);
+    const Field_Run run = run_on_field(scene, with_belief(drill, ignore_types), 20, field);
     EXPECT_TRUE(run.drill_status == 0 || run.drill_status == 3) << what << run.drill_out << run.drill_err;
     if (run.truth.empty()) {
         return out;
@@ -445,6 +447,8 @@ Put_Run put_run(const Player_Type& type, int seed, double ball_distance, bool ig
     expect_told(run, type, what);
     out.ran = true;
     out.kick = kick_figures(run);
+    out.timing = " (first kick sent in cycle " + std::to_string(first_kick(run).cycle) + ", last state " +
+                 std::to_string(run.truth.rbegin()->first) + ")";
     const D2_Vector rest = rest_point(run);
     out.along = rest.x() - PUT_TARGET.x();
     out.off = rest.distance(PUT_TARGET);
@@ -483,7 +487,8 @@ TEST_F(TypeDrillKick, PutToKicksAsItsTypePredicts)
             const Put_Run with_types = put_run(type, seed, KICK_BALL_DISTANCE, false, what);
             const Put_Run believed_default = put_run(type, seed, KICK_BALL_DISTANCE, true, what + " (types ignored)");
             ASSERT_TRUE(with_types.ran && believed_default.ran) << what;
-            ASSERT_TRUE(with_types.kick.kicked && believed_default.kick.kicked) << what;
+            ASSERT_TRUE(with_types.kick.kicked && believed_default.kick.kicked)
+                << what << with_types.timing << believed_default.timing;
             std::printf("put-to %s: rest %+.2f m along, %.2f m off the target; types ignored: %+.2f m along, %.2f m off\n",
                         what.c_str(), with_types.along, with_types.off, believed_default.along, believed_default.off);
             print_kick("with its type", with_types.kick);
@@ -539,8 +544,8 @@ TEST_F(TypeDrillKick, ABallBeyondTheDefaultReachIsKickedOnlyKnowingTheType)
         const std::string what = "type " + std::to_string(type.id) + " seed " + std::to_string(seed);
         const Put_Run with_types = put_run(type, seed, 1.13, false, what);
         const Put_Run believed_default = put_run(type, seed, 1.13, true, what + " (types ignored)");
-        EXPECT_TRUE(with_types.kick.kicked) << what;
-        EXPECT_FALSE(believed_default.kick.kicked) << what;
+        EXPECT_TRUE(with_types.kick.kicked) << what << with_types.timing;
+        EXPECT_FALSE(believed_default.kick.kicked) << what << believed_default.timing;
         std::printf("put-to from 1.13 m, %s: rest %.2f m off the target; types ignored: %s\n", what.c_str(),
                     with_types.off, believed_default.kick.kicked ? "kicked" : "no kick");
     }
