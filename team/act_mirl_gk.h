@@ -57,6 +57,7 @@ private:
     // (global degrees) where the ball was last known.
     int gaze_start_ = -1;
     double gaze_towards_ = 0.0;
+    int gaze_side_ = 1;
     Command_Queue search_q_;
     Command_Queue kick_q_;
 };

@@ -160,13 +160,20 @@ D2_Vector positioning_point(const D2_Vector& ball, const std::vector<D2_Vector>&
     return point_from_anchor(ball, part_anchor(ball, open_goal_part(ball, teammates)));
 }
 
-Gaze gaze_search_step(double body, double towards, int k)
+Gaze gaze_search_step(double body, double towards, int k, int side)
 {
-    const double offset = gaze_offsets[std::clamp(k, 0, gaze_steps - 1)];
+    const double offset = (side < 0 ? -1.0 : 1.0) * gaze_offsets[std::clamp(k, 0, gaze_steps - 1)];
     // The body points to the last known direction, or as far towards the gaze as the neck needs.
     const double neck = std::clamp(offset, -90.0, 90.0);
     const double body_target = towards + (offset - neck);
     return Gaze{std::remainder(body_target - body, 360.0), neck};
+}
+
+int gaze_side(const D2_Vector& self, double towards)
+{
+    const D2_Vector front(D2_Vector::XY, -36.0, 0.0);
+    const double to_front = (front - self).theta().degree();
+    return std::remainder(to_front - towards, 360.0) >= 0.0 ? 1 : -1;
 }
 
 Soccer_Command neck(const Field_Recog_Interface& fri, const Soccer_Command& body)

@@ -55,18 +55,23 @@ D2_Vector positioning_point(const D2_Vector& ball, const std::vector<D2_Vector>&
 
 // The goalkeeper's search for a ball lost from sight in play: instead of sweeping the view with
 // the body, which leaves its place and its gaze behind, it looks first where the ball was last
-// known, then in widening gazes to either side of that direction (gaze_offsets, degrees), each
-// within one cycle: the neck takes the gaze up to 90 degrees off the body, the body turns for the
-// rest. After the last gaze it falls back on the general search.
-inline constexpr double gaze_offsets[] = {0.0, 55.0, -55.0, 110.0, -110.0, 165.0, -165.0};
+// known, then in widening gazes (gaze_offsets, degrees, times the side) to the field's side of
+// that direction first — a ball kicked near our goal goes back into the field or at the goal, so
+// it is seldom found behind the keeper's line of sight to where it was — then to the other
+// side; each gaze within one cycle: the neck takes the gaze up to 90 degrees off the body, the
+// body turns for the rest. After the last gaze it falls back on the general search.
+inline constexpr double gaze_offsets[] = {0.0, 55.0, 110.0, -55.0, -110.0, 165.0, -165.0};
 inline constexpr int gaze_steps = static_cast<int>(std::size(gaze_offsets));
 struct Gaze {
     double body_turn = 0.0;  // the actual turn the body makes (degrees)
     double neck = 0.0;       // the neck angle relative to the body after it (degrees)
 };
 // The k-th gaze (0 <= k < gaze_steps) of a search towards `towards` (global degrees) for a body
-// pointing to `body` (global degrees).
-Gaze gaze_search_step(double body, double towards, int k);
+// pointing to `body` (global degrees); side +1 searches counter-clockwise first, -1 clockwise.
+Gaze gaze_search_step(double body, double towards, int k, int side = 1);
+// The side to search first from `self` for a ball last known in direction `towards` (global
+// degrees): the one towards the front of our penalty area.
+int gaze_side(const D2_Vector& self, double towards);
 
 // The neck turn for the body command: the ball while it is in our half (and whenever it moves
 // fast), a glance every sixth cycle at the opponent nearest our goal within 30 m of it while the

@@ -152,7 +152,8 @@ TEST(GoaliePositioning, CoversThePartOfTheGoalABlockerLeavesOpen)
 }
 
 // A ball lost in play: the gaze (body plus neck) goes first where the ball was last known, then
-// 55, 110 and 165 degrees to either side; the body turns only for what the neck cannot reach.
+// 55 and 110 degrees to the side searched first, the same to the other side, then 165 to either;
+// the body turns only for what the neck cannot reach.
 TEST(GoaliePositioning, GazeSearchLooksAroundWhereTheBallWasLastKnown)
 {
     const double body = 20.0;
@@ -162,25 +163,56 @@ TEST(GoaliePositioning, GazeSearchLooksAroundWhereTheBallWasLastKnown)
         double body_turn;
         double neck;
     };
-    const Row rows[] = {
-        {0, -50.0, 0.0}, {1, -50.0, 55.0}, {2, -50.0, -55.0}, {3, -30.0, 90.0}, {4, -70.0, -90.0},
-        {5, 25.0, 90.0}, {6, -125.0, -90.0},
+    const struct {
+        int side;
+        std::vector<Row> rows;
+    } searches[] = {
+        {1, {{0, -50.0, 0.0}, {1, -50.0, 55.0}, {2, -30.0, 90.0}, {3, -50.0, -55.0}, {4, -70.0, -90.0},
+             {5, 25.0, 90.0}, {6, -125.0, -90.0}}},
+        {-1, {{0, -50.0, 0.0}, {1, -50.0, -55.0}, {2, -70.0, -90.0}, {3, -50.0, 55.0}, {4, -30.0, 90.0},
+              {5, -125.0, -90.0}, {6, 25.0, 90.0}}},
     };
-    double covered_low = 0.0;
-    double covered_high = 0.0;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.k);
-        const goalie::Gaze g = goalie::gaze_search_step(body, towards, r.k);
-        EXPECT_NEAR(g.body_turn, r.body_turn, 1e-9);
-        EXPECT_NEAR(g.neck, r.neck, 1e-9);
-        // Where the gaze points, off the last known direction.
-        const double gaze = std::remainder(body + g.body_turn + g.neck - towards, 360.0);
-        covered_low = std::min(covered_low, gaze);
-        covered_high = std::max(covered_high, gaze);
+    for (const auto& search : searches) {
+        double covered_low = 0.0;
+        double covered_high = 0.0;
+        for (const Row& r : search.rows) {
+            SCOPED_TRACE(::testing::Message() << "side " << search.side << " k " << r.k);
+            const goalie::Gaze g = goalie::gaze_search_step(body, towards, r.k, search.side);
+            EXPECT_NEAR(g.body_turn, r.body_turn, 1e-9);
+            EXPECT_NEAR(g.neck, r.neck, 1e-9);
+            // Where the gaze points, off the last known direction.
+            const double gaze = std::remainder(body + g.body_turn + g.neck - towards, 360.0);
+            covered_low = std::min(covered_low, gaze);
+            covered_high = std::max(covered_high, gaze);
+            if (r.k == 2) {
+                // The first three gazes cover the side searched first.
+                EXPECT_GE(search.side * gaze + 30.0, 140.0);
+            }
+        }
+        // Narrow views (60 degrees) at these gazes leave no direction unseen.
+        EXPECT_LE(covered_low - 30.0, -180.0);
+        EXPECT_GE(covered_high + 30.0, 180.0);
     }
-    // Narrow views (60 degrees) at these gazes leave no direction unseen.
-    EXPECT_LE(covered_low - 30.0, -180.0);
-    EXPECT_GE(covered_high + 30.0, 180.0);
+}
+
+// The side searched first is the one towards the front of our penalty area: a ball last seen at a
+// winger's feet near the corner of the goal area is looked for towards the middle of the field.
+TEST(GoaliePositioning, GazeSearchTurnsFirstTowardsTheFrontOfTheArea)
+{
+    const struct {
+        D2_Vector self;
+        double towards;
+        int side;
+    } cases[] = {
+        {xy(-51.8, -11.4), -40.0, 1},  // ball towards our left corner: search counter-clockwise
+        {xy(-51.8, 11.4), 40.0, -1},   // the mirror scene
+        {xy(-50.0, 0.0), 30.0, -1},    // a ball to the keeper's left front
+        {xy(-50.0, 0.0), -30.0, 1},
+        {xy(-50.0, 0.0), 0.0, 1},      // straight ahead: either side, counter-clockwise
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(goalie::gaze_side(c.self, c.towards), c.side) << c.self.x() << " " << c.self.y() << " " << c.towards;
+    }
 }
 
 TEST(GoaliePositioning, PenaltyAreaWithMargin)
