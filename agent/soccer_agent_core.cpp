@@ -165,7 +165,8 @@ bool Soccer_Agent_Core::ready() const
     // A true-view player acts on the full state; its first one may come after the cycle's sight,
     // and a decision on that sight would be the only one made on the seen (quantised) world. A
     // server that sends no full state is given up on after a few cycles.
-    if (sync_.true_view && !sync_.full_state_seen && sync_.sense_bodies_before_full_state <= max_wait_for_full_state) {
+    if (sync_.true_view && !sync_.full_state_seen &&
+        sync_.sense_bodies_before_full_state <= max_wait_for_full_state) {
         return false;
     }
     if (sync_.see_time == -1 || sync_.see_time != sync_.sense_body_time || !sync_.ready) {

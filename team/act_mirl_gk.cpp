@@ -180,7 +180,8 @@ Soccer_Command Act_Mirl_Gk::decide()
         }
         const int k = cycle - gaze_start_;
         if (k < goalie::gaze_steps) {
-            const goalie::Gaze g = goalie::gaze_search_step(fri.self().body_direction().degree(), gaze_towards_, k, gaze_side_);
+            const goalie::Gaze g =
+                goalie::gaze_search_step(fri.self().body_direction().degree(), gaze_towards_, k, gaze_side_);
             fri.set_comment("gaze search");
             const double neck_now = skill_readings::self_neck_angle(fri).degree();
             c = std::fabs(g.body_turn) > 1e-6 ? turn_actual_command(fri, Degree(g.body_turn))
