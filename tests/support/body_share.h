@@ -2,6 +2,7 @@
 // sends between two of its truth records answer the first of them. Header-only.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -92,3 +93,9 @@ inline double body_share(const Session_Log& log, const std::string& tag, double 
     }
     return b.share();
 }
+
+// The cycles without a body command a drill tolerates: 1 % of those counted (the figure the team's
+// practice match asks of the whole team), never fewer than one, so that a drill of a hundred cycles
+// survives a single cycle lost to a loaded machine (measured: one of 94 and one of 59 in whole
+// suites at -j2 with other work beside them; 100 % alone).
+inline int tolerated_missed_cycles(int counted) { return std::max(1, counted / 100); }

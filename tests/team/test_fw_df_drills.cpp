@@ -3,8 +3,6 @@
 // command in (almost) every cycle after kick-off, and stands where its rules put it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -55,25 +53,21 @@ void expect_clean_end(Child_Process& p)
     EXPECT_EQ(p.err().find("empty queue popped!!"), std::string::npos);
 }
 
-// A body command in 99 % of the cycles after kick-off, and never fewer than all but one (counted
-// from the cycle the clock first runs): measured 100 % in most runs; one cycle missed of 124 once
-// (then counted from the field's wait), and one of 94 in a whole suite at -j2, the machine loaded
-// by the tests beside it. The 99 % is what the team's practice match asks of the whole team; over
-// these runs of about a hundred cycles it left no margin for a single cycle lost to the load. The
-// sanitizer build's players run several times slower: there the team match's margin for one
-// player, 97 %, applies (not measured for these drills).
+// A body command in the cycles after kick-off (counted from the cycle the clock first runs) but
+// the few a loaded machine may cost (tolerated_missed_cycles): measured 100 % in most runs; one
+// cycle missed of 124 once (then counted from the field's wait), and one of 94 in a whole suite at
+// -j2. The sanitizer build's players run several times slower: there the team match's margin for
+// one player, 97 %, applies (not measured for these drills).
 void expect_body_every_cycle(const Session_Log& log, int min_steps)
 {
-    int counted = 0;
-    const double share = body_share(log, "L1", step_ms, &counted, 1);
-    EXPECT_GE(counted, min_steps);
+    const Body_Commands b = body_commands(log, "L1", step_ms, 1);
+    EXPECT_GE(b.cycles, min_steps);
 #ifdef MIRL_SANITIZED
-    EXPECT_GE(share, 0.97) << counted << " cycles counted";
+    EXPECT_GE(b.share(), 0.97) << b.cycles << " cycles counted";
 #else
-    const long missed = std::lround((1.0 - share) * counted);
-    EXPECT_LE(missed, std::max(1, counted / 100)) << counted << " cycles counted, share " << share;
+    EXPECT_LE(b.cycles - b.with_body, tolerated_missed_cycles(b.cycles)) << b.cycles << " cycles counted";
 #endif
-    std::printf("body command share %.4f over %d cycles\n", share, counted);
+    std::printf("body command share %.4f over %d cycles\n", b.share(), b.cycles);
 }
 
 }  // namespace
