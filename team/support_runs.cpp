@@ -5,6 +5,7 @@
 
 #include "soccer_basic_lib/play_mode.h"
 #include "soccer_basic_lib/sserver_param.h"
+#include "team/goalie_positioning.h"
 #include "team/team_play_steps.h"
 #include "world_model/field_recog_interface.h"
 
@@ -18,13 +19,6 @@ D2_Vector xy(double x, double y) { return D2_Vector(D2_Vector::XY, x, y); }
 
 // Team-mates seen longer ago than this many cycles are not counted.
 constexpr int oldest_mate = -10;
-
-// In front of our goal, where pass_safety never passes to: no support point there.
-bool in_front_of_our_goal(const D2_Vector& p)
-{
-    const double box_front = -SServer_Param::pitch_half_length() + SServer_Param::penalty_area_length();
-    return p.x() < box_front && std::fabs(p.y()) < SServer_Param::penalty_area_half_width();
-}
 
 const Mate* find(const Scene& scene, int number)
 {
@@ -106,7 +100,7 @@ std::vector<Support> support_points(const Scene& scene, const Settings& k, const
             const double d = p.distance(scene.ball);
             if (run > k.longest_run || d < k.rings.front() - 0.5 || d > k.rings.back() + 0.5 ||
                 std::fabs(p.x()) > half_length || std::fabs(p.y()) > half_width || p.x() > onside_x ||
-                in_front_of_our_goal(p)) {
+                goalie::in_our_penalty_area(p)) {
                 return;
             }
             for (const Support& s : out) {
